@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs whatever the build and the tests need and this machine lacks.
+# Debian packages come from scripts/deps/apt-*.txt, npm packages from the
+# package-lock.json of every folder named in scripts/deps/npm-dirs.txt.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+
+wanted=()
+for list in "$here"/deps/apt-*.txt; do
+    [ -f "$list" ] || continue
+    while read -r pkg _; do
+        case "$pkg" in '' | '#'*) continue ;; esac
+        wanted+=("$pkg")
+    done <"$list"
+done
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$pkg")
+    fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "install-deps: installing ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ -f "$here/deps/npm-dirs.txt" ]; then
+    while read -r dir _; do
+        case "$dir" in '' | '#'*) continue ;; esac
+        if [ ! -d "$root/$dir/node_modules" ] || [ "$root/$dir/package-lock.json" -nt "$root/$dir/node_modules" ]; then
+            echo "install-deps: npm ci in $dir"
+            (cd "$root/$dir" && npm ci --no-audit --no-fund --loglevel=error && touch node_modules)
+        fi
+    done <"$here/deps/npm-dirs.txt"
+fi

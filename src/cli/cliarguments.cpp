@@ -1,0 +1,157 @@
+#include "cli/cliarguments.h"
+
+#include "textutil/pluginprefix.h"
+
+#include <QCommandLineParser>
+
+namespace corvane {
+
+namespace {
+
+struct FieldOption
+{
+    QString name;
+    QString description;
+    QString defaultValue;
+    QString PluginRequest::*field;
+    bool singleLine;
+};
+
+QList<FieldOption> fieldOptions()
+{
+    const QString www = QStringLiteral("http://www.");
+    return {
+        {QStringLiteral("name"),
+         QStringLiteral("The plugin's name (required)."),
+         {},
+         &PluginRequest::name,
+         true},
+        {QStringLiteral("description"),
+         QStringLiteral("What the plugin does (required)."),
+         {},
+         &PluginRequest::description,
+         false},
+        {QStringLiteral("author"),
+         QStringLiteral("Your name or brand (required)."),
+         {},
+         &PluginRequest::author,
+         true},
+        {QStringLiteral("uri"), QStringLiteral("The plugin's web address."), www,
+         &PluginRequest::uri, true},
+        {QStringLiteral("plugin-version"), QStringLiteral("The plugin's version."),
+         QStringLiteral("1.0"), &PluginRequest::version, true},
+        {QStringLiteral("license"), QStringLiteral("The plugin's licence."), QStringLiteral("GPL"),
+         &PluginRequest::license, true},
+        {QStringLiteral("author-url"), QStringLiteral("The author's web address."), www,
+         &PluginRequest::authorUrl, true},
+        {QStringLiteral("banner-url"),
+         QStringLiteral("Address of a banner image for the admin area (turns branding on)."), www,
+         &PluginRequest::bannerUrl, true},
+        {QStringLiteral("banner-link"),
+         QStringLiteral("Where the banner links to (turns branding on)."), www,
+         &PluginRequest::bannerLinkTo, true},
+    };
+}
+
+bool holdsLineBreak(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0x2028)) ||
+           text.contains(QChar(0x2029));
+}
+
+} // namespace
+
+CliParse ParseCliArguments(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Generates a WordPress plugin whose editor button inserts your images.\n"
+                       "Each sub-folder of the images folder becomes one sub-menu of the button."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the program's version."));
+    const QCommandLineOption images(
+        QStringLiteral("images"),
+        QStringLiteral("Folder whose contents (one sub-folder per image group) are copied into "
+                       "the work folder."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption branding(QStringLiteral("branding"),
+                                      QStringLiteral("Show a banner in the WordPress admin area."));
+    const QCommandLineOption prefix(
+        QStringLiteral("prefix"),
+        QStringLiteral("The plugin's code prefix, \"plugin_\" followed by digits (default: a new "
+                       "random one)."),
+        QStringLiteral("PREFIX"));
+    const QCommandLineOption appFolder(
+        QStringLiteral("app-folder"),
+        QStringLiteral("The folder that holds template/, plugin/ and output/ (default: the "
+                       "program's folder)."),
+        QStringLiteral("DIR"));
+
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(images);
+    const QList<FieldOption> fields = fieldOptions();
+    QList<QCommandLineOption> fieldSwitches;
+    for (const FieldOption& field : fields) {
+        QCommandLineOption option(field.name, field.description, QStringLiteral("TEXT"));
+        if (!field.defaultValue.isEmpty())
+            option.setDefaultValue(field.defaultValue);
+        fieldSwitches.append(option);
+        parser.addOption(option);
+    }
+    parser.addOption(branding);
+    parser.addOption(prefix);
+    parser.addOption(appFolder);
+
+    CliParse parse;
+    if (!parser.parse(arguments)) {
+        parse.text = parser.errorText();
+        return parse;
+    }
+    if (parser.isSet(help)) {
+        parse.action = CliParse::Action::ShowHelp;
+        parse.text = parser.helpText();
+        return parse;
+    }
+    if (parser.isSet(version)) {
+        parse.action = CliParse::Action::ShowVersion;
+        parse.text = QStringLiteral("corvane-cli " CORVANE_VERSION);
+        return parse;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        parse.text =
+            QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+        return parse;
+    }
+
+    CliOptions& options = parse.options;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString value = parser.value(fieldSwitches.at(i));
+        if (fields.at(i).singleLine && holdsLineBreak(value)) {
+            parse.text = QStringLiteral("--%1 must be a single line").arg(fields.at(i).name);
+            return parse;
+        }
+        options.request.*(fields.at(i).field) = value;
+    }
+    options.request.addBranding = parser.isSet(branding) ||
+                                  parser.isSet(QStringLiteral("banner-url")) ||
+                                  parser.isSet(QStringLiteral("banner-link"));
+    if (parser.isSet(prefix)) {
+        const QString given = parser.value(prefix);
+        if (!IsPluginPrefix(given)) {
+            parse.text =
+                QStringLiteral("--prefix must be \"plugin_\" followed by digits, not \"%1\"")
+                    .arg(given);
+            return parse;
+        }
+        options.request.prefix = given;
+    }
+    options.imagesFolder = parser.value(images);
+    options.appFolder = parser.value(appFolder);
+    parse.action = CliParse::Action::Generate;
+    return parse;
+}
+
+} // namespace corvane

@@ -1,0 +1,83 @@
+#include "cli/cliarguments.h"
+#include "cli/imagecopy.h"
+#include "generator/appfolders.h"
+#include "generator/generation.h"
+#include "generator/processrunner.h"
+#include "textutil/pluginprefix.h"
+#include "textutil/randomsource.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+// Many PHP installations refuse uploads above this size.
+constexpr qint64 kCommonUploadLimit = 2 * 1024 * 1024;
+
+int fail(const QString& message, int status)
+{
+    QTextStream(stderr) << message << Qt::endl;
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    using corvane::CliParse;
+    CliParse parse = corvane::ParseCliArguments(QCoreApplication::arguments());
+    switch (parse.action) {
+    case CliParse::Action::ShowHelp:
+    case CliParse::Action::ShowVersion:
+        QTextStream(stdout) << parse.text << Qt::endl;
+        return 0;
+    case CliParse::Action::Error:
+        return fail(parse.text + QStringLiteral("\nTry --help."), 1);
+    case CliParse::Action::Generate:
+        break;
+    }
+
+    corvane::CliOptions& options = parse.options;
+    const corvane::AppFolders folders =
+        options.appFolder.isEmpty()
+            ? corvane::AppFolders::ofExecutable()
+            : corvane::AppFolders(QFileInfo(options.appFolder).absoluteFilePath());
+    corvane::PluginRequest& request = options.request;
+    if (!corvane::IsComplete(request))
+        return fail(QString::fromUtf16(corvane::kIncompleteMessage), 2);
+    if (request.prefix.isEmpty()) {
+        corvane::ClockSeededRandom random;
+        request.prefix = corvane::NewPluginPrefix(random, folders.pluginFolder());
+    }
+    if (!options.imagesFolder.isEmpty()) {
+        const corvane::IoResult copied =
+            corvane::CopyFolderContents(options.imagesFolder, folders.workFolder(request.prefix));
+        if (!copied.ok())
+            return fail(copied.message(), 1);
+    }
+
+    corvane::SystemProcessRunner runner;
+    const corvane::GenerationOutcome outcome = corvane::GeneratePlugin(request, folders, runner);
+    switch (outcome.status) {
+    case corvane::GenerationOutcome::Status::Refused:
+        return fail(outcome.message, 2);
+    case corvane::GenerationOutcome::Status::Failed:
+        return fail(outcome.message, 1);
+    case corvane::GenerationOutcome::Status::Done:
+        break;
+    }
+    const QString archive = QDir::toNativeSeparators(outcome.archivePath);
+    if (QFileInfo(outcome.archivePath).size() > kCommonUploadLimit) {
+        QTextStream(stderr) << "Warning: " << archive
+                            << " is larger than 2 MB; many WordPress hosts refuse such uploads. "
+                               "Raise PHP's upload_max_filesize and post_max_size, or copy the "
+                               "plugin's folder into wp-content/plugins."
+                            << Qt::endl;
+    }
+    QTextStream(stdout) << archive << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+// What a front end needs from outside the process: message boxes, the system
+// file browser and the end of the program. Tests replace it.
+class DesktopServices
+{
+public:
+    enum class Icon { None, Information, Warning };
+
+    virtual ~DesktopServices() = default;
+    virtual void showMessage(const QString& title, const QString& text, Icon icon) = 0;
+    virtual bool openFolder(const QString& path) = 0;
+    virtual void quit() = 0;
+};
+
+} // namespace corvane

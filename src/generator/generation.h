@@ -1,0 +1,29 @@
+#pragma once
+
+#include "generator/appfolders.h"
+#include "generator/pluginrequest.h"
+#include "generator/processrunner.h"
+
+#include <QString>
+
+namespace corvane {
+
+struct GenerationOutcome
+{
+    enum class Status {
+        Refused, // a field was empty; nothing was read or written
+        Done,    // archivePath holds the finished plugin
+        Failed,  // message names the file or program and the cause
+    };
+    Status status = Status::Failed;
+    QString message;
+    QString archivePath;
+};
+
+// Runs a whole generation: fills the templates into the request's work folder,
+// copies the icon and packs the work folder into the output folder. Shows
+// nothing; files written before a failure stay on disk.
+GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders& folders,
+                                 ProcessRunner& runner);
+
+} // namespace corvane

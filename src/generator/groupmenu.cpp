@@ -1,0 +1,37 @@
+#include "generator/groupmenu.h"
+
+#include "generator/imageentry.h"
+#include "textutil/stringtransforms.h"
+
+namespace corvane {
+
+QString GroupIdentifier(const QString& groupName)
+{
+    QString id = groupName;
+    id.remove(u' ');
+    id.remove(u'-');
+    id.remove(u'_');
+    return u'x' + id;
+}
+
+QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
+                       const QStringList& fileNames)
+{
+    QString menu = ReplaceAll(menuTemplate, QStringLiteral("#DIRNAME#"), EscapeJsString(groupName));
+    menu = ReplaceAll(menu, QStringLiteral("#DIRNAME_NO_SPACES#"),
+                      EscapeJsString(GroupIdentifier(groupName)));
+    menu = ReplaceAll(menu, QStringLiteral("#DIRNAME_FIRST_UCASE#"),
+                      EscapeJsString(CapitalizeWords(groupName)));
+
+    // All rows are joined first and go in with one pass, so the time stays
+    // linear in the number of images and no file name is searched again.
+    QString rows;
+    for (qsizetype i = 0; i < fileNames.size(); ++i) {
+        if (i > 0)
+            rows += u",\r\n";
+        rows += BuildImageEntry(fileNames.at(i));
+    }
+    return ReplaceAll(menu, QStringLiteral("#REPEATER_IMAGE_ROW#"), rows);
+}
+
+} // namespace corvane

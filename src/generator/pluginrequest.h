@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace corvane {
+
+// The inputs of one generation, used exactly as typed.
+struct PluginRequest
+{
+    QString name;
+    QString uri;
+    QString description;
+    QString version;
+    QString author;
+    QString authorUrl;
+    QString license;
+    QString prefix;
+    bool addBranding = false;
+    QString bannerUrl;
+    QString bannerLinkTo;
+};
+
+inline constexpr char16_t kIncompleteMessage[] = u"Please complete all fields.";
+
+// Whether every descriptive field holds at least one character.
+bool IsComplete(const PluginRequest& request);
+
+} // namespace corvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+// The order of group and file names: case-insensitive ascending, ties broken by
+// the exact name, so that every platform lists the same names the same way.
+void SortNames(QStringList& names);
+
+// The names of the image-group folders directly inside path: every visible
+// first-level folder, in name order. A path that does not exist or cannot be
+// listed gives an empty list.
+QStringList ListSubDirs(const QString& path);
+
+// The names of the visible files directly inside one group folder, in name
+// order; sub-folders are left out. Fails when the folder cannot be listed.
+struct GroupFileList
+{
+    bool ok = false;
+    QStringList names;
+};
+GroupFileList ListGroupFiles(const QString& folder);
+
+} // namespace corvane

@@ -1,0 +1,137 @@
+#include "textutil/stringtransforms.h"
+
+#include <QStringEncoder>
+
+namespace corvane {
+
+QString ReplaceAll(const QString& text, const QString& find, const QString& value, CompareMode mode)
+{
+    if (find.isEmpty())
+        return text;
+    const Qt::CaseSensitivity cs =
+        mode == CompareMode::Exact ? Qt::CaseSensitive : Qt::CaseInsensitive;
+
+    QString result;
+    qsizetype from = 0;
+    qsizetype at = text.indexOf(find, from, cs);
+    if (at < 0)
+        return text;
+    result.reserve(text.size());
+    while (at >= 0) {
+        result += QStringView(text).sliced(from, at - from);
+        result += value;
+        from = at + find.size();
+        at = text.indexOf(find, from, cs);
+    }
+    result += QStringView(text).sliced(from);
+    return result;
+}
+
+namespace {
+
+// A character that the system's code page cannot represent would be written
+// as "?"; on platforms whose code page is UTF-8 every character passes.
+bool representableInSystemCodePage(char32_t codePoint)
+{
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    const QString one = QString::fromUcs4(&codePoint, 1);
+    const QByteArray bytes = encoder.encode(one);
+    Q_UNUSED(bytes);
+    return !encoder.hasError();
+}
+
+bool wholeTextRepresentable(const QString& text)
+{
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    Q_UNUSED(bytes);
+    return !encoder.hasError();
+}
+
+void appendCodePoint(QString& out, char32_t codePoint)
+{
+    if (QChar::requiresSurrogates(codePoint)) {
+        out += QChar(QChar::highSurrogate(codePoint));
+        out += QChar(QChar::lowSurrogate(codePoint));
+    } else {
+        out += QChar(static_cast<char16_t>(codePoint));
+    }
+}
+
+} // namespace
+
+QString CapitalizeWords(const QString& text)
+{
+    const bool checkEach = !wholeTextRepresentable(text);
+    QString result;
+    result.reserve(text.size());
+    bool wordStart = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t codePoint = text.at(i).unicode();
+        qsizetype units = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() &&
+            text.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            units = 2;
+        }
+        if (checkEach && !representableInSystemCodePage(codePoint)) {
+            result += u'?';
+        } else {
+            // Per character, not per string, so that no letter grows into two
+            // (ß stays ß) and the text keeps its length.
+            appendCodePoint(result,
+                            wordStart ? QChar::toUpper(codePoint) : QChar::toLower(codePoint));
+        }
+        wordStart = codePoint == U' ';
+        i += units - 1;
+    }
+    return result;
+}
+
+QString EscapeJsString(const QString& value)
+{
+    QString out;
+    out.reserve(value.size() + 8);
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += u"\\\\";
+            break;
+        case u'\'':
+            out += u"\\'";
+            break;
+        case u'"':
+            out += u"\\\"";
+            break;
+        case u'\r':
+            out += u"\\r";
+            break;
+        case u'\n':
+            out += u"\\n";
+            break;
+        case 0x2028:
+            out += u"\\u2028";
+            break;
+        case 0x2029:
+            out += u"\\u2029";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString EscapePhpSingleQuoted(const QString& value)
+{
+    QString out;
+    out.reserve(value.size() + 4);
+    for (const QChar c : value) {
+        if (c == u'\\' || c == u'\'')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+} // namespace corvane

@@ -1,0 +1,126 @@
+#include "textutil/textfile.h"
+
+#include "textutil/stringtransforms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace corvane {
+
+namespace {
+
+const QString kMarker = QStringLiteral("#LINEBREAK#");
+const QString kDoubleMarker = QStringLiteral("#LINEBREAK##LINEBREAK#");
+
+QString nativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString JoinTemplateLines(const QString& raw)
+{
+    // Every line, the last included, is followed by the marker; the marker
+    // passes below then give the template format its line breaks. Markers
+    // written into the template itself take part, in any letter case.
+    QString marked;
+    marked.reserve(raw.size() + raw.size() / 8 + kMarker.size());
+    qsizetype lineStart = 0;
+    const qsizetype size = raw.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (raw.at(i) != u'\r')
+            continue;
+        marked += QStringView(raw).sliced(lineStart, i - lineStart);
+        marked += kMarker;
+        if (i + 1 < size && raw.at(i + 1) == u'\n')
+            ++i;
+        lineStart = i + 1;
+    }
+    if (lineStart < size) {
+        marked += QStringView(raw).sliced(lineStart);
+        marked += kMarker;
+    }
+
+    QString text = ReplaceAll(marked, kDoubleMarker, kMarker, CompareMode::IgnoreCase);
+    text = ReplaceAll(text, kDoubleMarker, kLineBreak.toString(), CompareMode::IgnoreCase);
+    return ReplaceAll(text, kMarker, kLineBreak.toString(), CompareMode::IgnoreCase);
+}
+
+IoResult LoadTextFile(TextBuffer& buffer, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return IoResult::failure(
+            QStringLiteral("Cannot read %1: %2").arg(nativePath(path), file.errorString()));
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return IoResult::failure(
+            QStringLiteral("Cannot read %1: %2").arg(nativePath(path), file.errorString()));
+    }
+    // A byte-order mark is ordinary text here, as in every other byte.
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+    const QString raw = decoder.decode(bytes);
+    buffer.setText(JoinTemplateLines(raw));
+    return IoResult::success();
+}
+
+IoResult SaveTextFile(const TextBuffer& buffer, const QString& path)
+{
+    const QFileInfo target(path);
+    if (!target.absoluteDir().exists()) {
+        return IoResult::failure(QStringLiteral("Cannot write %1: the folder %2 does not exist")
+                                     .arg(nativePath(path), nativePath(target.absolutePath())));
+    }
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(buffer.text());
+    bytes += "\r\n";
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return IoResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(nativePath(path), file.errorString()));
+    }
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        return IoResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(nativePath(path), file.errorString()));
+    }
+    return IoResult::success();
+}
+
+bool PathExists(const QString& path, bool folderFlag)
+{
+    if (path.isEmpty())
+        return false;
+    const QDir::Filters visibility = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const bool endsWithSeparator = path.endsWith(u'/') || path.endsWith(u'\\');
+    if (endsWithSeparator) {
+        // Searching inside a folder: the folder's own "." entry matches when
+        // folders count, otherwise any file inside it does.
+        const QDir dir(path);
+        if (!dir.exists())
+            return false;
+        if (folderFlag)
+            return true;
+        return !dir.entryList(QDir::Files | visibility).isEmpty();
+    }
+
+    const QFileInfo info(path);
+    const QString last = info.fileName();
+    if (last.contains(u'*') || last.contains(u'?')) {
+        QDir::Filters filters = QDir::Files | visibility;
+        if (folderFlag)
+            filters |= QDir::Dirs;
+        return !QDir(info.path()).entryList({last}, filters).isEmpty();
+    }
+    if (!info.exists())
+        return false;
+    return info.isDir() ? folderFlag : true;
+}
+
+} // namespace corvane

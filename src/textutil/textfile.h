@@ -1,0 +1,31 @@
+#pragma once
+
+#include "textutil/ioresult.h"
+#include "textutil/textbuffer.h"
+
+#include <QString>
+
+namespace corvane {
+
+inline constexpr QStringView kLineBreak = u"\r\n";
+
+// Joins the lines of a text: a line ends at CR LF or at a lone CR (a lone LF
+// is ordinary text), every line is followed by CR LF, and runs of empty lines
+// shrink as the template format defines (one to three empty lines between two
+// lines vanish, four to seven leave one, and so on).
+QString JoinTemplateLines(const QString& raw);
+
+// Replaces the buffer's text with the file's text, decoded from the system's
+// code page and joined by JoinTemplateLines. On failure the buffer is unchanged.
+IoResult LoadTextFile(TextBuffer& buffer, const QString& path);
+
+// Writes the buffer's text followed by one CR LF, in the system's code page,
+// replacing the file. The file is replaced only when every byte was written.
+IoResult SaveTextFile(const TextBuffer& buffer, const QString& path);
+
+// Whether the path names an existing file (whatever its attributes), or an
+// existing folder when folderFlag is set. A path that ends in a separator
+// searches inside that folder. The last component may hold * and ? wildcards.
+bool PathExists(const QString& path, bool folderFlag);
+
+} // namespace corvane

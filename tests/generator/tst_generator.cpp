@@ -1,0 +1,213 @@
+#include "generator/archive.h"
+#include "generator/groupmenu.h"
+#include "generator/imageentry.h"
+#include "generator/pluginheader.h"
+#include "generator/pluginrequest.h"
+#include "textutil/stringtransforms.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+class TestGenerator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void headerOfEmptyValues();
+    void header_data();
+    void header();
+    void imageEntry_data();
+    void imageEntry();
+    void groupNames_data();
+    void groupNames();
+    void groupMenu();
+    void groupMenuWithoutFiles();
+    void archiveFileName_data();
+    void archiveFileName();
+    void validation_data();
+    void validation();
+};
+
+void TestGenerator::headerOfEmptyValues()
+{
+    const QString header = BuildPluginHeader({}, {}, {}, {}, {}, {}, {});
+    QCOMPARE(header, u"/*\r\nPlugin Name: \r\nPlugin URI: \r\nDescription: \r\nVersion: \r\n"
+                     u"Author: \r\nAuthor URI: \r\nLicense: \r\n*/\r\n"_s);
+    QCOMPARE(header.size(), 98);
+}
+
+void TestGenerator::header_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expectedDescription");
+    QTest::addColumn<QString>("expectedName");
+
+    QTest::newRow("two lines CR LF") << u"one\r\ntwo"_s << u"N"_s << u"one\r\ntwo"_s << u"N"_s;
+    QTest::newRow("lone LF") << u"one\ntwo"_s << u"N"_s << u"one\r\ntwo"_s << u"N"_s;
+    QTest::newRow("lone CR") << u"one\rtwo\r\n"_s << u"N"_s << u"one\r\ntwo\r\n"_s << u"N"_s;
+    QTest::newRow("comment end") << u"a */ b"_s << u"x**/"_s << u"a * / b"_s << u"x** /"_s;
+    QTest::newRow("placeholders stay")
+        << u"#PLUGIN_PREFIX#"_s << u"#BRANDING#"_s << u"#PLUGIN_PREFIX#"_s << u"#BRANDING#"_s;
+    QTest::newRow("spaces and case kept")
+        << u" "_s << u"  My PLUGIN "_s << u" "_s << u"  My PLUGIN "_s;
+}
+
+void TestGenerator::header()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, name);
+    QFETCH(QString, expectedDescription);
+    QFETCH(QString, expectedName);
+    const QString header =
+        BuildPluginHeader(name, u"U"_s, description, u"1.0"_s, u"A"_s, u"AU"_s, u"GPL"_s);
+    QCOMPARE(header,
+             u"/*\r\nPlugin Name: "_s + expectedName + u"\r\nPlugin URI: U\r\nDescription: "_s +
+                 expectedDescription +
+                 u"\r\nVersion: 1.0\r\nAuthor: A\r\nAuthor URI: AU\r\nLicense: GPL\r\n*/\r\n"_s);
+}
+
+void TestGenerator::imageEntry_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("row");
+
+    QTest::newRow("hyphen") << u"get-access.jpg"_s << u"Get Access"_s
+                            << u"{text: 'Get Access', value: 'get-access.jpg'}"_s;
+    QTest::newRow("hyphen and underscore")
+        << u"blue-arrow_left.png"_s << u"Blue Arrow Left"_s
+        << u"{text: 'Blue Arrow Left', value: 'blue-arrow_left.png'}"_s;
+    QTest::newRow("upper case") << u"IMG_0012.JPG"_s << u"Img 0012"_s
+                                << u"{text: 'Img 0012', value: 'IMG_0012.JPG'}"_s;
+    QTest::newRow("space") << u"BUY NOW.gif"_s << u"Buy Now"_s
+                           << u"{text: 'Buy Now', value: 'BUY NOW.gif'}"_s;
+    QTest::newRow("first dot") << u"arrow.left.png"_s << u"Arrow"_s
+                               << u"{text: 'Arrow', value: 'arrow.left.png'}"_s;
+    QTest::newRow("apostrophe escaped") << u"Bob's badge.png"_s << u"Bob's Badge"_s
+                                        << u"{text: 'Bob\\'s Badge', value: 'Bob\\'s badge.png'}"_s;
+    QTest::newRow("backslash and quote")
+        << u"a\\b\"c.png"_s << u"A\\b\"c"_s << u"{text: 'A\\\\b\\\"c', value: 'a\\\\b\\\"c.png'}"_s;
+    QTest::newRow("only a dot") << u".png"_s << QString() << u"{text: '', value: '.png'}"_s;
+    QTest::newRow("no dot") << u"my_big-photo"_s << u"My Big Photo"_s
+                            << u"{text: 'My Big Photo', value: 'my_big-photo'}"_s;
+    QTest::newRow("double separator")
+        << u"ab--cd.png"_s << u"Ab  Cd"_s << u"{text: 'Ab  Cd', value: 'ab--cd.png'}"_s;
+    QTest::newRow("separator after space")
+        << u"a -b.png"_s << u"A  B"_s << u"{text: 'A  B', value: 'a -b.png'}"_s;
+    QTest::newRow("non-ASCII") << u"ünïcode-äpfel.png"_s << u"Ünïcode Äpfel"_s
+                               << u"{text: 'Ünïcode Äpfel', value: 'ünïcode-äpfel.png'}"_s;
+    QTest::newRow("placeholder in the name")
+        << u"#FILENAME_NO_EXTENSION_UCASE#.png"_s << u"#filename No Extension Ucase#"_s
+        << u"{text: '#filename No Extension Ucase#', value: '#FILENAME_NO_EXTENSION_UCASE#.png'}"_s;
+}
+
+void TestGenerator::imageEntry()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, display);
+    QFETCH(QString, row);
+    QCOMPARE(ImageDisplayText(fileName), display);
+    QCOMPARE(BuildImageEntry(fileName), row);
+}
+
+void TestGenerator::groupNames_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<QString>("capitalized");
+
+    QTest::newRow("spaces") << u"Buy Now Buttons"_s << u"xBuyNowButtons"_s << u"Buy Now Buttons"_s;
+    QTest::newRow("upper") << u"BIG arrows"_s << u"xBIGarrows"_s << u"Big Arrows"_s;
+    QTest::newRow("separators") << u"arrows-left_2"_s << u"xarrowsleft2"_s << u"Arrows-left_2"_s;
+    QTest::newRow("digits") << u"2024 Icons"_s << u"x2024Icons"_s << u"2024 Icons"_s;
+    QTest::newRow("others kept") << u"a.b (c)'d é"_s << u"xa.b(c)'dé"_s << u"A.b (c)'d É"_s;
+}
+
+void TestGenerator::groupNames()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, identifier);
+    QFETCH(QString, capitalized);
+    const QString menu =
+        BuildGroupMenu(u"#DIRNAME#|#DIRNAME_NO_SPACES#|#DIRNAME_FIRST_UCASE#"_s, group, {});
+    QCOMPARE(GroupIdentifier(group), identifier);
+    QCOMPARE(menu, EscapeJsString(group) + u'|' + EscapeJsString(identifier) + u'|' +
+                       EscapeJsString(capitalized));
+}
+
+void TestGenerator::groupMenu()
+{
+    const QString menuTemplate =
+        u"{t:'#DIRNAME_FIRST_UCASE#', g:'#DIRNAME#', rows:[#REPEATER_IMAGE_ROW#], "
+        u"again:[#REPEATER_IMAGE_ROW#], lower:'#dirname#', p:'#PLUGIN_PREFIX#'}"_s;
+    const QString menu = BuildGroupMenu(menuTemplate, u"Bob's pics"_s,
+                                        {u"A.png"_s, u"b.png"_s, u"#REPEATER_IMAGE_ROW#.png"_s});
+    const QString rows = u"{text: 'A', value: 'A.png'},\r\n{text: 'B', value: 'b.png'},\r\n"
+                         u"{text: '#repeater Image Row#', value: '#REPEATER_IMAGE_ROW#.png'}"_s;
+    QCOMPARE(menu, u"{t:'Bob\\'s Pics', g:'Bob\\'s pics', rows:["_s + rows + u"], again:["_s +
+                       rows + u"], lower:'#dirname#', p:'#PLUGIN_PREFIX#'}"_s);
+}
+
+void TestGenerator::groupMenuWithoutFiles()
+{
+    QCOMPARE(BuildGroupMenu(u"[#REPEATER_IMAGE_ROW#]"_s, u"Empty"_s, {}), u"[]"_s);
+    QCOMPARE(BuildGroupMenu(u"[#REPEATER_IMAGE_ROW#]"_s, u"One"_s, {u"get-access.jpg"_s}),
+             u"[{text: 'Get Access', value: 'get-access.jpg'}]"_s);
+}
+
+void TestGenerator::archiveFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("plain") << u"My Image Plugin"_s << u"my image plugin.zip"_s;
+    QTest::newRow("trimmed") << u"  BannerPack "_s << u"bannerpack.zip"_s;
+    QTest::newRow("only spaces") << u"   "_s << u".zip"_s;
+    QTest::newRow("tabs are not trimmed") << u"\tA"_s << u"_a.zip"_s;
+    QTest::newRow("separators") << u"../../etc/x"_s << u".._.._etc_x.zip"_s;
+    QTest::newRow("windows reserved") << u"a\\b:c*d?e\"f<g>h|i"_s << u"a_b_c_d_e_f_g_h_i.zip"_s;
+    QTest::newRow("control characters") << u"a\r\nb\u007f"_s << u"a__b_.zip"_s;
+    QTest::newRow("non-ASCII lower-cased") << u"ÜBER Plugin"_s << u"über plugin.zip"_s;
+}
+
+void TestGenerator::archiveFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(ArchiveFileName(name), file);
+}
+
+void TestGenerator::validation_data()
+{
+    QTest::addColumn<QString>("emptyField");
+    QTest::newRow("none") << QString();
+    for (const char* field :
+         {"name", "uri", "description", "version", "author", "authorUrl", "license"})
+        QTest::newRow(field) << QString::fromLatin1(field);
+}
+
+void TestGenerator::validation()
+{
+    QFETCH(QString, emptyField);
+    PluginRequest request{u" "_s, u" "_s, u" "_s, u" "_s, u" "_s, u" "_s,
+                          u" "_s, {},     false,  {},     {}};
+    const QList<std::pair<QString, QString*>> fields{{u"name"_s, &request.name},
+                                                     {u"uri"_s, &request.uri},
+                                                     {u"description"_s, &request.description},
+                                                     {u"version"_s, &request.version},
+                                                     {u"author"_s, &request.author},
+                                                     {u"authorUrl"_s, &request.authorUrl},
+                                                     {u"license"_s, &request.license}};
+    for (const auto& [name, field] : fields) {
+        if (name == emptyField)
+            field->clear();
+    }
+    // Banner fields and the prefix are never checked.
+    QCOMPARE(IsComplete(request), emptyField.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestGenerator)
+#include "tst_generator.moc"

@@ -1,0 +1,108 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace corvane::test {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY2(QDir().mkpath(QFileInfo(path).absolutePath()), qPrintable(path));
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QString sourceDir()
+{
+    return qEnvironmentVariable("CORVANE_SOURCE_DIR");
+}
+
+QString builtAppDir()
+{
+    return qEnvironmentVariable("CORVANE_APP_DIR");
+}
+
+TempAppFolder::TempAppFolder()
+{
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("template"));
+    root.mkpath(QStringLiteral("plugin"));
+    root.mkpath(QStringLiteral("output"));
+}
+
+QString TempAppFolder::templateFile(const QString& name) const
+{
+    return path() + u"/template/" + name;
+}
+
+QString TempAppFolder::workFolder(const QString& prefix) const
+{
+    return path() + u"/plugin/" + prefix;
+}
+
+QString TempAppFolder::outputFolder() const
+{
+    return path() + u"/output";
+}
+
+void TempAppFolder::installShippedTemplates() const
+{
+    QDirIterator it(sourceDir() + u"/template", QDir::Files);
+    while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        if (file.fileName() == u"CMakeLists.txt")
+            continue;
+        QFile::remove(templateFile(file.fileName()));
+        QVERIFY(QFile::copy(file.filePath(), templateFile(file.fileName())));
+    }
+}
+
+void TempAppFolder::writeTemplate(const QString& name, const QByteArray& text) const
+{
+    writeFile(templateFile(name), text);
+}
+
+ProcessResult FakeProcessRunner::run(const QString& program, const QStringList& arguments)
+{
+    calls.append({program, arguments});
+    if (handler)
+        return handler(program, arguments);
+    return writeArchiveAndSucceed(program, arguments);
+}
+
+ProcessResult writeArchiveAndSucceed(const QString&, const QStringList& arguments)
+{
+    ProcessResult result;
+    result.started = true;
+    QFile archive(arguments.value(2));
+    if (!archive.open(QIODevice::WriteOnly)) {
+        result.exitCode = 2;
+        return result;
+    }
+    archive.write("PK fake archive");
+    result.exitCode = 0;
+    return result;
+}
+
+float FixedDraws::draw()
+{
+    if (m_values.isEmpty())
+        return 0.0F;
+    const float value = m_values.at(qMin(m_next, m_values.size() - 1));
+    ++m_next;
+    return value;
+}
+
+} // namespace corvane::test

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "generator/processrunner.h"
+#include "textutil/randomsource.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace corvane::test {
+
+// Writes bytes to a file, creating its folders; fails the test on error.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+
+// The project's own source and ready application folders (set by CTest).
+QString sourceDir();
+QString builtAppDir();
+
+// A throw-away application folder with template/, plugin/ and output/.
+class TempAppFolder
+{
+public:
+    TempAppFolder();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString templateFile(const QString& name) const;
+    QString workFolder(const QString& prefix) const;
+    QString outputFolder() const;
+
+    // Copies the shipped template set of the repository into template/.
+    void installShippedTemplates() const;
+    void writeTemplate(const QString& name, const QByteArray& text) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Plays a process: records each call and answers through a handler.
+class FakeProcessRunner final : public ProcessRunner
+{
+public:
+    struct Call
+    {
+        QString program;
+        QStringList arguments;
+    };
+
+    std::function<ProcessResult(const QString&, const QStringList&)> handler;
+    QList<Call> calls;
+
+    ProcessResult run(const QString& program, const QStringList& arguments) override;
+};
+
+// An archiver stand-in that writes a small file where the archive should go,
+// as a successful 7za would.
+ProcessResult writeArchiveAndSucceed(const QString& program, const QStringList& arguments);
+
+// Draws the given values in turn, then repeats the last one.
+class FixedDraws final : public RandomSource
+{
+public:
+    explicit FixedDraws(QList<float> values) : m_values(std::move(values)) {}
+    float draw() override;
+
+private:
+    QList<float> m_values;
+    qsizetype m_next = 0;
+};
+
+} // namespace corvane::test

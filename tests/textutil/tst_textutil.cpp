@@ -1,0 +1,315 @@
+#include "testsupport.h"
+#include "textutil/pluginprefix.h"
+#include "textutil/stringtransforms.h"
+#include "textutil/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+class TestTextUtil : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replaceAll_data();
+    void replaceAll();
+    void capitalizeWords_data();
+    void capitalizeWords();
+    void escaping_data();
+    void escaping();
+
+    void loadTextFile_data();
+    void loadTextFile();
+    void loadKeepsBufferOnFailure();
+    void saveTextFile_data();
+    void saveTextFile();
+    void saveFailsIntoMissingFolder();
+    void loadDecodesUtf8();
+    void pathExists();
+
+    void prefixRecipe_data();
+    void prefixRecipe();
+    void newPrefixSkipsExistingWorkFolders();
+    void realDrawsStayInRange();
+    void isPluginPrefix_data();
+    void isPluginPrefix();
+};
+
+void TestTextUtil::replaceAll_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("no overlap") << u"aaa"_s << u"aa"_s << u"b"_s << 0 << u"ba"_s;
+    QTest::newRow("inserted not searched") << u"abc"_s << u"b"_s << u"bb"_s << 0 << u"abbc"_s;
+    QTest::newRow("exact misses case") << u"ABC"_s << u"b"_s << u"x"_s << 0 << u"ABC"_s;
+    QTest::newRow("ignore case") << u"ABC"_s << u"b"_s << u"x"_s << 1 << u"AxC"_s;
+    QTest::newRow("remove") << u"my-group"_s << u"-"_s << QString() << 0 << u"mygroup"_s;
+    QTest::newRow("empty text") << QString() << u"aa"_s << u"b"_s << 0 << QString();
+    QTest::newRow("empty find") << u"abc"_s << QString() << u"x"_s << 0 << u"abc"_s;
+    QTest::newRow("value holds find")
+        << u"#A# #A#"_s << u"#A#"_s << u"[#A#]"_s << 0 << u"[#A#] [#A#]"_s;
+    QTest::newRow("marker any case")
+        << u"x#linebreak#y"_s << u"#LINEBREAK#"_s << u"\r\n"_s << 1 << u"x\r\ny"_s;
+}
+
+void TestTextUtil::replaceAll()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(QString, value);
+    QFETCH(int, mode);
+    QFETCH(QString, expected);
+    QCOMPARE(ReplaceAll(text, find, value, static_cast<CompareMode>(mode)), expected);
+}
+
+void TestTextUtil::capitalizeWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("words") << u"buy now buttons"_s << u"Buy Now Buttons"_s;
+    QTest::newRow("upper") << u"BUY NOW"_s << u"Buy Now"_s;
+    QTest::newRow("hyphen is no blank") << u"get-access"_s << u"Get-access"_s;
+    QTest::newRow("underscore is no blank") << u"my_image"_s << u"My_image"_s;
+    QTest::newRow("digit first") << u"3d icons"_s << u"3d Icons"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("spaces kept") << u" two  words "_s << u" Two  Words "_s;
+    QTest::newRow("tab is no blank") << u"a\tb"_s << u"A\tb"_s;
+    QTest::newRow("non-ASCII") << u"éCOLE ünïcode"_s << u"École Ünïcode"_s;
+    QTest::newRow("length kept") << u"straße"_s << u"Straße"_s;
+    QTest::newRow("outside the BMP") << u"\U0001D400bc"_s << u"\U0001D400bc"_s;
+}
+
+void TestTextUtil::capitalizeWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(CapitalizeWords(text), expected);
+}
+
+void TestTextUtil::escaping_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("js");
+    QTest::addColumn<QString>("php");
+
+    QTest::newRow("plain") << u"Buy Now"_s << u"Buy Now"_s << u"Buy Now"_s;
+    QTest::newRow("apostrophe") << u"Bob's"_s << u"Bob\\'s"_s << u"Bob\\'s"_s;
+    QTest::newRow("backslash first") << u"a\\'b"_s << u"a\\\\\\'b"_s << u"a\\\\\\'b"_s;
+    QTest::newRow("double quote") << u"say \"hi\""_s << u"say \\\"hi\\\""_s << u"say \"hi\""_s;
+    QTest::newRow("line breaks") << u"a\r\nb"_s << u"a\\r\\nb"_s << u"a\r\nb"_s;
+    QTest::newRow("separators") << u"a\u2028b\u2029"_s << u"a\\u2028b\\u2029"_s
+                                << u"a\u2028b\u2029"_s;
+}
+
+void TestTextUtil::escaping()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, js);
+    QFETCH(QString, php);
+    QCOMPARE(EscapeJsString(value), js);
+    QCOMPARE(EscapePhpSingleQuoted(value), php);
+}
+
+void TestTextUtil::loadTextFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("terminated") << "a\r\nb\r\n"_ba << u"a\r\nb\r\n"_s;
+    QTest::newRow("unterminated") << "a\r\nb"_ba << u"a\r\nb\r\n"_s;
+    QTest::newRow("only a line break") << "\r\n"_ba << u"\r\n"_s;
+    // e empty lines between two lines leave ceil((e + 1) / 4) line breaks.
+    for (int e = 1; e <= 8; ++e) {
+        const int breaks = (e + 1 + 3) / 4;
+        QTest::addRow("%d empty lines between", e)
+            << "a\r\n" + QByteArray("\r\n").repeated(e) + "b\r\n"
+            << u"a"_s + u"\r\n"_s.repeated(breaks) + u"b\r\n"_s;
+    }
+    QTest::newRow("leading empty line") << "\r\na\r\n"_ba << u"\r\na\r\n"_s;
+    QTest::newRow("four leading empty lines") << "\r\n\r\n\r\n\r\na"_ba << u"\r\na\r\n"_s;
+    QTest::newRow("five leading empty lines") << "\r\n\r\n\r\n\r\n\r\na"_ba << u"\r\n\r\na\r\n"_s;
+    QTest::newRow("trailing empty line") << "a\r\n\r\n"_ba << u"a\r\n"_s;
+    QTest::newRow("lone CR ends a line") << "a\rb"_ba << u"a\r\nb\r\n"_s;
+    QTest::newRow("lone LF is text") << "a\nb\n"_ba << u"a\nb\n\r\n"_s;
+    QTest::newRow("marker in lower case") << "ab#linebreak#cd"_ba << u"ab\r\ncd\r\n"_s;
+    QTest::newRow("marker in mixed case") << "a#LineBreak#b"_ba << u"a\r\nb\r\n"_s;
+    QTest::newRow("blanks kept") << " \ta \t\r\n"_ba << u" \ta \t\r\n"_s;
+    QTest::newRow("byte-order mark is text") << "\xEF\xBB\xBFx"_ba << u"\uFEFFx\r\n"_s;
+}
+
+void TestTextUtil::loadTextFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"t.txt"_s);
+    test::writeFile(path, content);
+
+    TextBuffer buffer(u"b"_s);
+    buffer.setText(u"old"_s);
+    const IoResult result = LoadTextFile(buffer, path);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(buffer.text(), expected);
+}
+
+void TestTextUtil::loadKeepsBufferOnFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"missing.txt"_s);
+    TextBuffer buffer;
+    buffer.setText(u"kept"_s);
+    const IoResult result = LoadTextFile(buffer, path);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)),
+             qPrintable(result.message()));
+    QCOMPARE(buffer.text(), u"kept"_s);
+}
+
+void TestTextUtil::saveTextFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("empty buffer") << QString() << "\r\n"_ba;
+    QTest::newRow("adds one line break") << u"a\r\n"_s << "a\r\n\r\n"_ba;
+    QTest::newRow("lone line feeds kept") << u"a\nb"_s << "a\nb\r\n"_ba;
+    QTest::newRow("UTF-8, no byte-order mark") << u"é"_s << "\xC3\xA9\r\n"_ba;
+}
+
+void TestTextUtil::saveTextFile()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, written);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"out.txt"_s);
+    test::writeFile(path, "an older, longer content that must go");
+
+    TextBuffer buffer;
+    buffer.setText(text);
+    const IoResult result = SaveTextFile(buffer, path);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(test::readFile(path), written);
+    QCOMPARE(buffer.text(), text);
+}
+
+void TestTextUtil::saveFailsIntoMissingFolder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"nowhere/out.txt"_s);
+    const IoResult result = SaveTextFile(TextBuffer(), path);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)),
+             qPrintable(result.message()));
+    QVERIFY(result.message().contains(u"does not exist"_s));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestTextUtil::loadDecodesUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"u.txt"_s);
+    TextBuffer buffer;
+    buffer.setText(u"Ünïcode – ok"_s);
+    QVERIFY(SaveTextFile(buffer, path).ok());
+    QVERIFY(LoadTextFile(buffer, path).ok());
+    QCOMPARE(buffer.text(), u"Ünïcode – ok\r\n"_s);
+}
+
+void TestTextUtil::pathExists()
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(u"empty"_s);
+    QVERIFY(QDir().mkpath(empty));
+    const QString full = dir.filePath(u"full"_s);
+    test::writeFile(full + u"/.hidden"_s, "x");
+    const QString readOnly = dir.filePath(u"ro.txt"_s);
+    test::writeFile(readOnly, "x");
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+
+    QVERIFY(PathExists(empty + u"/"_s, true));
+    QVERIFY(!PathExists(empty + u"/"_s, false));
+    QVERIFY(PathExists(empty, true));
+    QVERIFY(!PathExists(empty, false));
+    QVERIFY(PathExists(full + u"/"_s, false)); // a hidden file inside is found
+    QVERIFY(PathExists(full + u"/.hidden"_s, false));
+    QVERIFY(PathExists(readOnly, false));
+    QVERIFY(PathExists(readOnly, true));
+    QVERIFY(!PathExists(dir.filePath(u"missing/"_s), true));
+    QVERIFY(!PathExists(dir.filePath(u"missing"_s), false));
+    QVERIFY(PathExists(dir.filePath(u"r?.txt"_s), false));
+    QVERIFY(PathExists(dir.filePath(u"emp*"_s), true));
+    QVERIFY(!PathExists(dir.filePath(u"emp*"_s), false));
+}
+
+void TestTextUtil::prefixRecipe_data()
+{
+    QTest::addColumn<QList<float>>("draws");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("zeros") << QList<float>{0.0F, 0.0F, 0.0F} << u"plugin_000"_s;
+    QTest::newRow("largest") << QList<float>{0.9999F, 0.9999F, 0.9999F} << u"plugin_998998998"_s;
+    QTest::newRow("just below one") << QList<float>{0.99999994F, 0.0F, 0.0F} << u"plugin_99800"_s;
+    QTest::newRow("in draw order")
+        << QList<float>{1.5F / 999, 23.5F / 999, 4.5F / 999} << u"plugin_1234"_s;
+}
+
+void TestTextUtil::prefixRecipe()
+{
+    QFETCH(QList<float>, draws);
+    QFETCH(QString, prefix);
+    test::FixedDraws random(draws);
+    QCOMPARE(MakePluginPrefix(random), prefix);
+}
+
+void TestTextUtil::newPrefixSkipsExistingWorkFolders()
+{
+    QTemporaryDir pluginFolder;
+    QVERIFY(QDir(pluginFolder.path()).mkdir(u"plugin_000"_s));
+    test::FixedDraws random({0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 0.0F, 1.5F / 999, 0.0F, 0.0F});
+    QCOMPARE(NewPluginPrefix(random, pluginFolder.path()), u"plugin_100"_s);
+}
+
+void TestTextUtil::realDrawsStayInRange()
+{
+    ClockSeededRandom random;
+    QSet<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int n = RandomNumber(random, kPrefixNumberLimit);
+        QVERIFY(n >= 0 && n < kPrefixNumberLimit);
+        seen.insert(n);
+    }
+    // Draws in quick succession must not repeat one value.
+    QVERIFY(seen.size() > 500);
+}
+
+void TestTextUtil::isPluginPrefix_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("made") << u"plugin_12345"_s << true;
+    QTest::newRow("no digits") << u"plugin_"_s << false;
+    QTest::newRow("letters") << u"plugin_12a"_s << false;
+    QTest::newRow("path") << u"plugin_1/../x"_s << false;
+    QTest::newRow("other head") << u"Plugin_1"_s << false;
+}
+
+void TestTextUtil::isPluginPrefix()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(IsPluginPrefix(text), valid);
+}
+
+QTEST_GUILESS_MAIN(TestTextUtil)
+#include "tst_textutil.moc"
