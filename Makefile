@@ -33,7 +33,7 @@ bench: deps
 	bench/run.sh
 
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench \( -name "*.cpp" -o -name "*.h" \) | xargs clang-format -i
 
 clean:
 	rm -rf build build-sanitize build-bench
