@@ -53,11 +53,17 @@ int main(int argc, char* argv[])
         corvane::ClockSeededRandom random;
         request.prefix = corvane::NewPluginPrefix(random, folders.pluginFolder());
     }
+    const QString workFolder = folders.workFolder(request.prefix);
     if (!options.imagesFolder.isEmpty()) {
         const corvane::IoResult copied =
-            corvane::CopyFolderContents(options.imagesFolder, folders.workFolder(request.prefix));
+            corvane::CopyFolderContents(options.imagesFolder, workFolder);
         if (!copied.ok())
             return fail(copied.message(), 1);
+    } else if (!QFileInfo(workFolder).isDir()) {
+        return fail(QStringLiteral("The work folder %1 does not exist: give --images DIR, or the "
+                                   "--prefix of a work folder that holds your image groups")
+                        .arg(QDir::toNativeSeparators(workFolder)),
+                    1);
     }
 
     corvane::SystemProcessRunner runner;

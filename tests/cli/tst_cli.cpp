@@ -172,9 +172,12 @@ void TestCli::failuresExitWithOne()
     // No --images and no work folder: nothing can be written.
     const CliRun run = runCli(required(app));
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QDir::toNativeSeparators(app.workFolder(kPrefix) + u"/plugin.php"_s)),
+    QVERIFY2(run.err.contains(QDir::toNativeSeparators(app.workFolder(kPrefix))) &&
+                 run.err.contains(u"--images"_s),
              qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
+
+    QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix)));
 
     const CliRun missingImages = runCli(required(app) << u"--images"_s << app.path() + u"/nope"_s);
     QCOMPARE(missingImages.exitCode, 1);
