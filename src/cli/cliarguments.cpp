@@ -96,8 +96,11 @@ CliParse ParseCliArguments(const QStringList& arguments)
     QList<QCommandLineOption> fieldSwitches;
     for (const FieldOption& field : fields) {
         QCommandLineOption option(field.name, field.description, QStringLiteral("TEXT"));
-        if (!field.defaultValue.isEmpty())
+        if (!field.defaultValue.isEmpty()) {
+            option.setDescription(field.description
+                                  + QStringLiteral(" Default: \"%1\".").arg(field.defaultValue));
             option.setDefaultValue(field.defaultValue);
+        }
         fieldSwitches.append(option);
         parser.addOption(option);
     }
