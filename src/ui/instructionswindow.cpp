@@ -1,0 +1,120 @@
+#include "ui/instructionswindow.h"
+
+#include "ui/fixedwindow.h"
+#include "ui/windowfonts.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace corvane {
+
+namespace {
+
+const QColor kLineGrey(128, 128, 128);
+const QColor kRuleGreen(0, 128, 0);
+constexpr int kRuleIndent = 12;
+
+QLabel* addLabel(QVBoxLayout& layout, const QString& name, const QString& text, bool bold,
+                 const QColor* colour)
+{
+    auto* label = new QLabel(text);
+    label->setObjectName(name);
+    label->setFont(WindowFonts::installed().control(kControlPointSize, bold));
+    label->setWordWrap(true);
+    if (colour != nullptr) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, *colour);
+        label->setPalette(palette);
+    }
+    layout.addWidget(label);
+    return label;
+}
+
+} // namespace
+
+InstructionsWindow::InstructionsWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmInstructions"));
+    setWindowTitle(QStringLiteral("Instructions"));
+    setFont(WindowFonts::installed().control(kControlPointSize));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(8);
+
+    addLabel(*layout, QStringLiteral("Label1"), QStringLiteral("Instructions:"), true, nullptr);
+
+    auto* line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette linePalette = line->palette();
+    linePalette.setColor(QPalette::Window, kLineGrey);
+    line->setPalette(linePalette);
+    layout->addWidget(line);
+
+    addLabel(*layout, QStringLiteral("Label2"),
+             QStringLiteral("Click the \"Add Images\" Button. This will open a folder where you "
+                            "have to add images for your button."),
+             true, nullptr);
+    addLabel(*layout, QStringLiteral("Label3"),
+             QStringLiteral("How to Organize Your Images Inside This Folder:"), true, nullptr);
+
+    auto* rules = new QVBoxLayout;
+    rules->setContentsMargins(kRuleIndent, 0, 0, 0);
+    rules->setSpacing(6);
+    const std::pair<const char16_t*, const char16_t*> ruleTexts[] = {
+        {u"Label4",
+         u"- Images Must Be Grouped in Folders. Don't Paste Images Directly Into this Folder)."},
+        {u"Label5", u"- The Name That You Use For These Folders, Will Be Used For The Sub-Menus "
+                    u"of Your Button."},
+        {u"Label7", u"- You Can Use Spaces For the Name of Your Folders (Example: \"Buy Now "
+                    u"Buttons\")."},
+        {u"Label6", u"- Each Folder Can Only Contain Images (Not Sub-Folders)."},
+        {u"Label8", u"- Use Meaningful Names For Each Image. Use - as word separator (Example: "
+                    u"get-access.jpg)."},
+        {u"Label9", u"- Multiple Images are Supported: .jpg, .gif (even animated), .png etc."},
+    };
+    for (const auto& [name, text] : ruleTexts) {
+        addLabel(*rules, QString::fromUtf16(name), QString::fromUtf16(text), false, &kRuleGreen);
+    }
+    layout->addLayout(rules);
+    layout->addStretch();
+
+    m_close = new QPushButton(QStringLiteral("Close"), this);
+    m_close->setObjectName(QStringLiteral("vbtnCancel"));
+    m_close->setAccessibleName(m_close->text());
+    // Close is neither the Enter nor the Esc button of this window.
+    m_close->setAutoDefault(false);
+    m_close->setDefault(false);
+    m_close->setMinimumWidth(90);
+    connect(m_close, &QPushButton::clicked, this, &InstructionsWindow::vbtnCancel_Click);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch();
+    buttonRow->addWidget(m_close);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
+
+    MakeFixedCentredWindow(*this, QSize(607, 393));
+    m_close->setFocus();
+}
+
+void InstructionsWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Without a cancel button, Esc leaves the window open.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void InstructionsWindow::vbtnCancel_Click()
+{
+    accept();
+}
+
+} // namespace corvane

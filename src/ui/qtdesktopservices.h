@@ -1,0 +1,17 @@
+#pragma once
+
+#include "generator/desktopservices.h"
+
+namespace corvane {
+
+// Message boxes, the system file browser and the end of the program, as the
+// running desktop provides them.
+class QtDesktopServices final : public DesktopServices
+{
+public:
+    void showMessage(const QString& title, const QString& text, Icon icon) override;
+    bool openFolder(const QString& path) override;
+    void quit() override;
+};
+
+} // namespace corvane

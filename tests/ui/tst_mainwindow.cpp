@@ -1,0 +1,483 @@
+#include "windowfixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+using namespace corvane;
+using namespace corvane::test;
+using namespace Qt::StringLiterals;
+using Icon = DesktopServices::Icon;
+
+namespace {
+
+struct Fixture
+{
+    TempAppFolder app;
+    RecordingDesktop desktop;
+    FixedDraws random{prefixDraws()};
+    FakeProcessRunner runner;
+    MainWindow window{AppFolders(app.path()), desktop, random, runner};
+};
+
+QString textOf(const QWidget* widget)
+{
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(widget))
+        return box->toPlainText();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget))
+        return group->title();
+    return widget->property("text").toString();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void freshWindowFrame();
+    void initialInputs_data();
+    void initialInputs();
+    void captions_data();
+    void captions();
+    void holderLiesOutsideTheWindow();
+    void everyControlHasAnAccessibleName();
+    void tabVisitsEveryControlInOrder();
+    void requestComesFromTheInputs();
+    void bannerChangeTicksBranding_data();
+    void bannerChangeTicksBranding();
+    void linksShowTheirMessage_data();
+    void linksShowTheirMessage();
+    void addImagesCreatesTheWorkFolderOnce();
+    void addImagesFailureKeepsTheWindow_data();
+    void addImagesFailureKeepsTheWindow();
+    void prefixButtonMakesAndShowsANewPrefix();
+    void incompleteRequestIsRefused_data();
+    void incompleteRequestIsRefused();
+};
+
+void TestMainWindow::freshWindowFrame()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("Corvane"));
+    QCOMPARE(f.window.size(), QSize(509, 582));
+    QCOMPARE(f.window.minimumSize(), f.window.maximumSize());
+    const Qt::WindowFlags flags = f.window.windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    const QPoint screenCentre = f.window.screen()->availableGeometry().center();
+    // The frame, whose size is known only once shown, may shift it a little.
+    QVERIFY((f.window.geometry().center() - screenCentre).manhattanLength() <= 8);
+    QVERIFY(control(f.window, QStringLiteral("frBranding"))->isEnabled());
+
+    // The texts must fit the fixed client area whatever fonts the system has.
+    for (const QWidget* child : f.window.findChildren<QWidget*>()) {
+        if (child->parentWidget() == &f.window && child->objectName() != u"Frame1")
+            QVERIFY2(f.window.rect().contains(child->geometry()), qPrintable(child->objectName()));
+    }
+}
+
+void TestMainWindow::initialInputs_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+
+    const QString url = QStringLiteral("http://www.");
+    QTest::newRow("name") << u"txtPlugin_Name"_s << QString() << u"Enter the name of the plugin."_s;
+    QTest::newRow("version") << u"txtPlugin_Version"_s << u"1.0"_s << QString();
+    QTest::newRow("uri") << u"txtPlugin_Uri"_s << url << u"Enter the url of the plugin."_s;
+    QTest::newRow("license") << u"txtPlugin_License"_s << u"GPL"_s
+                             << u"Enter the license type that you will use (GPL etc). For more "
+                                u"details, google \"WordPress Licenses\"."_s;
+    QTest::newRow("description") << u"txtPlugin_Description"_s << QString()
+                                 << u"Enter a quick description of what the plugin does."_s;
+    QTest::newRow("author") << u"txtPlugin_Author"_s << QString()
+                            << u"Enter your name or brand here."_s;
+    QTest::newRow("author url") << u"txtPlugin_AuthorUrl"_s << url << QString();
+    QTest::newRow("banner url") << u"txtBanner_url"_s << url << QString();
+    QTest::newRow("link to") << u"txtBanner_linkto"_s << url << QString();
+}
+
+void TestMainWindow::initialInputs()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    Fixture f;
+
+    const QWidget* box = control(f.window, name);
+    QVERIFY(box);
+    QCOMPARE(textOf(box), text);
+    QCOMPARE(box->toolTip(), toolTip);
+    QVERIFY(!control<QCheckBox>(f.window, QStringLiteral("chkAddBranding"))->isChecked());
+}
+
+void TestMainWindow::captions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("pointSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QColor>("colour");
+
+    const QColor blue(0, 0, 255);
+    const QColor white(255, 255, 255);
+    const QColor darkGrey(64, 64, 64);
+    const QColor any;
+    QTest::newRow("title") << u"Label14"_s << u"Corvane"_s << 14.25 << true << false << white;
+    QTest::newRow("tag line") << u"Label15"_s << u"Create Your Own WP Plugins In Minutes."_s
+                              << 11.25 << false << false << white;
+    QTest::newRow("step 1") << u"Label1_0"_s << u"Step 1: Enter Plugin Info"_s << 8.25 << true
+                            << false << any;
+    QTest::newRow("overview link")
+        << u"Label16"_s << u"Quick Overview"_s << 8.25 << true << true << blue;
+    QTest::newRow("name label") << u"Label2"_s << u"Plugin Name"_s << 8.25 << false << false << any;
+    QTest::newRow("version label")
+        << u"Label6"_s << u"Version Number:"_s << 8.25 << false << false << any;
+    QTest::newRow("uri label") << u"Label4"_s << u"Plugin URI:"_s << 8.25 << false << false << any;
+    QTest::newRow("license label") << u"Label9"_s << u"License:"_s << 8.25 << false << false << any;
+    QTest::newRow("description label")
+        << u"Label5"_s << u"Description:"_s << 8.25 << false << false << any;
+    QTest::newRow("author label") << u"Label7"_s << u"Author:"_s << 8.25 << false << false << any;
+    QTest::newRow("author url label")
+        << u"Label8"_s << u"Author Url:"_s << 8.25 << false << false << any;
+    QTest::newRow("step 2") << u"Label1_2"_s
+                            << u"Step 2 (Functionality): Include Images Inside  Your Plugin"_s
+                            << 8.25 << true << false << any;
+    QTest::newRow("help link") << u"Label3"_s << u"Help"_s << 8.25 << false << true << blue;
+    QTest::newRow("add images")
+        << u"cmdOpenImagesFolder"_s
+        << u"Add Images  (Click To Open The Images Folder For This Plugin)"_s << 8.25 << false
+        << false << any;
+    QTest::newRow("image note")
+        << u"Label1_5"_s
+        << u"Your users will be able to add these images to their WordPress Pages / Posts "
+           u"through an icon that will appear under the TinyMCE content editor (WordPress Admin "
+           u"Area)."_s
+        << 8.25 << false << false << darkGrey;
+    QTest::newRow("step 3") << u"Label1_4"_s
+                            << u"Step 3: Add Your Brand To the WordPress Admin Area (Optional)"_s
+                            << 8.25 << true << false << any;
+    QTest::newRow("frame") << u"frBranding"_s << u"Branding  "_s << 8.25 << false << false << any;
+    QTest::newRow("check box") << u"chkAddBranding"_s << u"Enable Branding ."_s << 8.25 << false
+                               << false << any;
+    QTest::newRow("suggestions link")
+        << u"Label13"_s << u"Suggestions"_s << 8.25 << false << true << blue;
+    QTest::newRow("banner label") << u"Label10"_s << u"Banner Url:"_s << 8.25 << false << false
+                                  << any;
+    QTest::newRow("link label") << u"Label12"_s << u"Link To:"_s << 8.25 << false << false << any;
+    QTest::newRow("step 4") << u"Label1_1"_s << u"Step 4: Generate Plugin"_s << 8.25 << true
+                            << false << any;
+    QTest::newRow("generate") << u"vbtnGenerate"_s << u"Generate Plugin"_s << 8.25 << false << false
+                              << any;
+}
+
+void TestMainWindow::captions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(qreal, pointSize);
+    QFETCH(bool, bold);
+    QFETCH(bool, underline);
+    QFETCH(QColor, colour);
+    Fixture f;
+
+    const QWidget* widget = control(f.window, name);
+    QVERIFY(widget);
+    QCOMPARE(textOf(widget), text);
+    QCOMPARE(widget->font().pointSizeF(), pointSize);
+    QCOMPARE(widget->font().bold(), bold);
+    QCOMPARE(widget->font().underline(), underline);
+    if (colour.isValid())
+        QCOMPARE(widget->palette().color(QPalette::WindowText), colour);
+}
+
+void TestMainWindow::holderLiesOutsideTheWindow()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+
+    const auto* button = control<QPushButton>(f.window, QStringLiteral("cmdPluginPrefix"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("Plugin Prefix"));
+    const QRect placed(button->mapTo(&f.window, QPoint()), button->size());
+    QVERIFY(!placed.intersects(f.window.rect()));
+    QVERIFY(!control<QLabel>(f.window, QStringLiteral("Label17"))->text().isEmpty());
+}
+
+void TestMainWindow::everyControlHasAnAccessibleName()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+
+    for (QWidget* widget : f.window.findChildren<QWidget*>()) {
+        const bool takesInput = widget->focusPolicy() != Qt::NoFocus;
+        if (!takesInput && !qobject_cast<QLabel*>(widget))
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(), qPrintable(widget->objectName()));
+    }
+}
+
+void TestMainWindow::tabVisitsEveryControlInOrder()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPlugin_Name"));
+
+    const QStringList order = {
+        u"txtPlugin_Version"_s,     u"txtPlugin_Uri"_s,    u"txtPlugin_License"_s,
+        u"txtPlugin_Description"_s, u"txtPlugin_Author"_s, u"txtPlugin_AuthorUrl"_s,
+        u"cmdOpenImagesFolder"_s,   u"vbtnGenerate"_s,     u"cmdPluginPrefix"_s,
+        u"txtBanner_url"_s,         u"txtBanner_linkto"_s, u"chkAddBranding"_s,
+        u"txtPlugin_Name"_s};
+    for (const QString& next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    // Tab leaves the description box instead of typing into it.
+    QCOMPARE(
+        control<QPlainTextEdit>(f.window, QStringLiteral("txtPlugin_Description"))->toPlainText(),
+        QString());
+}
+
+void TestMainWindow::requestComesFromTheInputs()
+{
+    Fixture f;
+    QTest::keyClicks(control(f.window, u"txtPlugin_Name"_s), u" My Plugin "_s);
+    retype(control(f.window, u"txtPlugin_Version"_s), u"2.5"_s);
+    retype(control(f.window, u"txtPlugin_Uri"_s), u"https://example.org/p"_s);
+    retype(control(f.window, u"txtPlugin_License"_s), u"MIT"_s);
+    QWidget* description = control(f.window, u"txtPlugin_Description"_s);
+    QTest::keyClicks(description, u"first"_s);
+    QTest::keyClick(description, Qt::Key_Return);
+    QTest::keyClicks(description, u"second"_s);
+    QTest::keyClick(description, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(description, u"third"_s);
+    QTest::keyClicks(control(f.window, u"txtPlugin_Author"_s), u"Ann"_s);
+    retype(control(f.window, u"txtPlugin_AuthorUrl"_s), u"https://ann.example"_s);
+    retype(control(f.window, u"txtBanner_url"_s), u"https://b.example/banner.png"_s);
+    retype(control(f.window, u"txtBanner_linkto"_s), u"https://b.example/"_s);
+
+    const PluginRequest request = f.window.request();
+    QCOMPARE(request.name, u" My Plugin "_s);
+    QCOMPARE(request.version, u"2.5"_s);
+    QCOMPARE(request.uri, u"https://example.org/p"_s);
+    QCOMPARE(request.license, u"MIT"_s);
+    QCOMPARE(request.description, u"first\r\nsecond\r\nthird"_s);
+    QCOMPARE(request.author, u"Ann"_s);
+    QCOMPARE(request.authorUrl, u"https://ann.example"_s);
+    QCOMPARE(request.bannerUrl, u"https://b.example/banner.png"_s);
+    QCOMPARE(request.bannerLinkTo, u"https://b.example/"_s);
+    QCOMPARE(request.prefix, kFirstPrefix);
+    QVERIFY(request.addBranding);
+}
+
+void TestMainWindow::bannerChangeTicksBranding_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("banner url") << u"txtBanner_url"_s;
+    QTest::newRow("link to") << u"txtBanner_linkto"_s;
+}
+
+void TestMainWindow::bannerChangeTicksBranding()
+{
+    QFETCH(QString, box);
+    Fixture f;
+    auto* banner = control<QLineEdit>(f.window, box);
+    auto* branding = control<QCheckBox>(f.window, u"chkAddBranding"_s);
+
+    QTest::keyClick(banner, Qt::Key_X);
+    QVERIFY(branding->isChecked());
+    QTest::keyClick(banner, Qt::Key_Backspace);
+    QCOMPARE(banner->text(), u"http://www."_s);
+    QVERIFY(branding->isChecked());
+
+    QTest::keyClick(branding, Qt::Key_Space);
+    QVERIFY(!branding->isChecked());
+    QTest::keyClicks(control(f.window, u"txtPlugin_Name"_s), u"Badges"_s);
+    QVERIFY(!branding->isChecked());
+
+    QTest::keyClick(banner, Qt::Key_Backspace);
+    QVERIFY(branding->isChecked());
+}
+
+void TestMainWindow::linksShowTheirMessage_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("suggestions")
+        << u"Label13"_s << u"Tip"_s
+        << u"Is recommended to use this feature if you are developing for clients and want to "
+           u"brand yourself. Otherwise (general public), it is recommended to use a small banner "
+           u"to not be so intrusive. You can link the banner to any url (your own site, "
+           u"affiliate url etc)."_s;
+    QTest::newRow("quick overview")
+        << u"Label16"_s << u"Quick Overview"_s
+        << u"The Software Helps You to Easily Create Functional WordPress Plugins that you can "
+           u"sell, use as a Bonus for other products as lead magnets etc. These plugins include "
+           u"images of your choice that your users can easily insert inside their WordPress "
+           u"Pages (or Posts) through their WordPress Panel. People usually need lots of "
+           u"graphics for their projects (bullets, badges, dividers, buy now buttons, royalty "
+           u"free images etc), so the opportunities are endless."_s;
+}
+
+void TestMainWindow::linksShowTheirMessage()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+
+    QTest::mouseClick(control(f.window, link), Qt::LeftButton);
+    QCOMPARE(f.desktop.messages.size(), 1);
+    QCOMPARE(f.desktop.messages[0].title, title);
+    QCOMPARE(f.desktop.messages[0].text, text);
+    QCOMPARE(f.desktop.messages[0].icon, Icon::Information);
+}
+
+void TestMainWindow::addImagesCreatesTheWorkFolderOnce()
+{
+    Fixture f;
+    const QString workFolder = f.app.workFolder(kFirstPrefix);
+    QWidget* addImages = control(f.window, u"cmdOpenImagesFolder"_s);
+    QVERIFY(!QFileInfo::exists(workFolder));
+
+    QTest::mouseClick(addImages, Qt::LeftButton);
+    QVERIFY(QFileInfo(workFolder).isDir());
+    QCOMPARE(f.desktop.openedFolders, QStringList{workFolder});
+
+    test::writeFile(workFolder + u"/Badges/gold.png", "png");
+    QTest::mouseClick(addImages, Qt::LeftButton);
+    QCOMPARE(f.desktop.openedFolders, QStringList({workFolder, workFolder}));
+    QVERIFY(QFileInfo::exists(workFolder + u"/Badges/gold.png"));
+    QVERIFY(f.desktop.messages.isEmpty());
+}
+
+void TestMainWindow::addImagesFailureKeepsTheWindow_data()
+{
+    QTest::addColumn<bool>("removePluginFolder");
+    QTest::addColumn<bool>("folderOpens");
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("cause");
+
+    QTest::newRow("no plugin folder") << true << true << u"plugin"_s << u"does not exist"_s;
+    QTest::newRow("file browser fails")
+        << false << false << u"plugin/"_s + kFirstPrefix << u"file browser"_s;
+}
+
+void TestMainWindow::addImagesFailureKeepsTheWindow()
+{
+    QFETCH(bool, removePluginFolder);
+    QFETCH(bool, folderOpens);
+    QFETCH(QString, named);
+    QFETCH(QString, cause);
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    if (removePluginFolder)
+        QVERIFY(QDir(f.app.path() + u"/plugin").removeRecursively());
+    f.desktop.folderOpens = folderOpens;
+    QTest::keyClicks(control(f.window, u"txtPlugin_Name"_s), u"Badges"_s);
+    const PluginRequest before = f.window.request();
+
+    QTest::mouseClick(control(f.window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);
+
+    QCOMPARE(f.desktop.messages.size(), 1);
+    const RecordingDesktop::Message& message = f.desktop.messages[0];
+    QCOMPARE(message.title, u"Corvane"_s);
+    QCOMPARE(message.icon, Icon::Warning);
+    QVERIFY2(message.text.contains(QDir::toNativeSeparators(f.app.path() + u'/' + named)),
+             qPrintable(message.text));
+    QVERIFY2(message.text.contains(cause), qPrintable(message.text));
+    QCOMPARE(f.desktop.quitCalls, 0);
+    QVERIFY(f.window.isVisible());
+    QVERIFY(sameRequest(f.window.request(), before));
+    QCOMPARE(QFileInfo::exists(f.app.workFolder(kFirstPrefix)), !removePluginFolder);
+}
+
+void TestMainWindow::prefixButtonMakesAndShowsANewPrefix()
+{
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QCOMPARE(f.window.currentPrefix(), kFirstPrefix);
+
+    control(f.window, u"vbtnGenerate"_s)->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+
+    QCOMPARE(f.desktop.messages.size(), 1);
+    QCOMPARE(f.desktop.messages[0].title, u"Corvane"_s);
+    QCOMPARE(f.desktop.messages[0].text, kSecondPrefix);
+    QCOMPARE(f.desktop.messages[0].icon, Icon::None);
+    QCOMPARE(f.window.currentPrefix(), kSecondPrefix);
+
+    QTest::mouseClick(control(f.window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);
+    QCOMPARE(f.desktop.openedFolders, QStringList{f.app.workFolder(kSecondPrefix)});
+}
+
+void TestMainWindow::incompleteRequestIsRefused_data()
+{
+    QTest::addColumn<QString>("emptied");
+    QTest::newRow("fresh window, several empty") << QString();
+    QTest::newRow("name") << u"txtPlugin_Name"_s;
+    QTest::newRow("version") << u"txtPlugin_Version"_s;
+    QTest::newRow("description") << u"txtPlugin_Description"_s;
+}
+
+void TestMainWindow::incompleteRequestIsRefused()
+{
+    QFETCH(QString, emptied);
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QTest::mouseClick(control(f.window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);
+    if (!emptied.isEmpty()) {
+        fillEveryField(f.window);
+        retype(control(f.window, emptied), QString());
+    }
+    const PluginRequest before = f.window.request();
+
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+
+    QCOMPARE(f.desktop.messages.size(), 1);
+    QCOMPARE(f.desktop.messages[0].title, u"Plugin"_s);
+    QCOMPARE(f.desktop.messages[0].text, u"Please complete all fields."_s);
+    QCOMPARE(f.desktop.messages[0].icon, Icon::Information);
+    QVERIFY(sameRequest(f.window.request(), before));
+    QCOMPARE(f.window.currentPrefix(), kFirstPrefix);
+    QVERIFY(f.runner.calls.isEmpty());
+    QVERIFY(QDir(f.app.workFolder(kFirstPrefix)).isEmpty());
+    QCOMPARE(f.desktop.quitCalls, 0);
+    QVERIFY(f.window.isVisible());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,188 @@
+// Real clicks and keys go through the window system, where a modal window
+// blocks them; the test sends its events the same way.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "generator/pluginheader.h"
+#include "windowfixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <optional>
+
+using namespace corvane;
+using namespace corvane::test;
+using namespace Qt::StringLiterals;
+using Icon = DesktopServices::Icon;
+
+namespace {
+
+// A run with the real archiver can take a while under the sanitizers.
+constexpr int kRunTimeoutMs = 60000;
+
+// Replaces PATH for the lifetime of the object.
+class PathOverride
+{
+public:
+    explicit PathOverride(const QString& path) : m_saved(qgetenv("PATH"))
+    {
+        qputenv("PATH", path.toLocal8Bit());
+    }
+    ~PathOverride() { qputenv("PATH", m_saved); }
+    PathOverride(const PathOverride&) = delete;
+    PathOverride& operator=(const PathOverride&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+void prepareRun(const TempAppFolder& app, MainWindow& window)
+{
+    app.installShippedTemplates();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    fillEveryField(window);
+    QTest::mouseClick(control(window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);
+    test::writeFile(app.workFolder(window.currentPrefix()) + u"/Buy Now/red-button.png",
+                    readFile(app.templateFile(u"custom-icon.png"_s)));
+}
+
+} // namespace
+
+class TestWindowGeneration : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void successfulRunReportsOpensAndEnds();
+    void failedRunKeepsTheWindow_data();
+    void failedRunKeepsTheWindow();
+    void windowTakesNoInputWhileGenerating();
+};
+
+void TestWindowGeneration::successfulRunReportsOpensAndEnds()
+{
+    TempAppFolder app;
+    RecordingDesktop desktop;
+    FixedDraws random(prefixDraws());
+    SystemProcessRunner runner;
+    MainWindow window(AppFolders(app.path()), desktop, random, runner);
+    prepareRun(app, window);
+    QTest::keyClicks(control(window, u"txtBanner_url"_s), u"banner.png"_s);
+    desktop.openedFolders.clear();
+    const PluginRequest request = window.request();
+
+    QTest::mouseClick(control(window, u"vbtnGenerate"_s), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.messages.size(), 1, kRunTimeoutMs);
+    QCOMPARE(desktop.messages[0].title, u"Plugin Created"_s);
+    QCOMPARE(desktop.messages[0].text, u"Ready! The plugin has been created."_s);
+    QCOMPARE(desktop.messages[0].icon, Icon::Information);
+    QCOMPARE(desktop.openedFolders, QStringList{app.outputFolder()});
+    QCOMPARE(desktop.quitCalls, 1);
+
+    const QFileInfo archive(app.outputFolder() + u"/badges.zip");
+    QVERIFY(archive.isFile());
+    QVERIFY(archive.size() > 0);
+    const QString pluginPhp =
+        QString::fromLocal8Bit(readFile(app.workFolder(window.currentPrefix()) + u"/plugin.php"));
+    QVERIFY(pluginPhp.contains(BuildPluginHeader(request.name, request.uri, request.description,
+                                                 request.version, request.author, request.authorUrl,
+                                                 request.license)));
+    QVERIFY(pluginPhp.contains(request.bannerUrl));
+}
+
+void TestWindowGeneration::failedRunKeepsTheWindow_data()
+{
+    QTest::addColumn<QString>("removedTemplate");
+    QTest::addColumn<bool>("archiverMissing");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("missing template") << u"buttons.js"_s << false << u"buttons.js"_s;
+    QTest::newRow("missing archiver") << QString() << true << u"7za"_s;
+}
+
+void TestWindowGeneration::failedRunKeepsTheWindow()
+{
+    QFETCH(QString, removedTemplate);
+    QFETCH(bool, archiverMissing);
+    QFETCH(QString, named);
+    TempAppFolder app;
+    RecordingDesktop desktop;
+    FixedDraws random(prefixDraws());
+    SystemProcessRunner runner;
+    MainWindow window(AppFolders(app.path()), desktop, random, runner);
+    prepareRun(app, window);
+    if (!removedTemplate.isEmpty())
+        QVERIFY(QFile::remove(app.templateFile(removedTemplate)));
+    QTemporaryDir emptyPath;
+    std::optional<PathOverride> path;
+    if (archiverMissing)
+        path.emplace(emptyPath.path());
+    const PluginRequest before = window.request();
+
+    QTest::mouseClick(control(window, u"vbtnGenerate"_s), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.messages.size(), 1, kRunTimeoutMs);
+    QCOMPARE(desktop.messages[0].title, u"Corvane"_s);
+    QCOMPARE(desktop.messages[0].icon, Icon::Warning);
+    QVERIFY2(desktop.messages[0].text.contains(named), qPrintable(desktop.messages[0].text));
+    QCOMPARE(desktop.quitCalls, 0);
+    QCOMPARE(desktop.openedFolders.size(), 1);
+    QVERIFY(window.isVisible());
+    QVERIFY(sameRequest(window.request(), before));
+    QCOMPARE(window.currentPrefix(), kFirstPrefix);
+    QVERIFY(QDir(app.outputFolder()).isEmpty());
+
+    // The window answers again once the run is over.
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(control(window, u"Label16"_s), Qt::LeftButton);
+    QCOMPARE(desktop.messages.size(), 2);
+}
+
+void TestWindowGeneration::windowTakesNoInputWhileGenerating()
+{
+    TempAppFolder app;
+    RecordingDesktop desktop;
+    FixedDraws random(prefixDraws());
+    FakeProcessRunner runner;
+    std::atomic<int> archiverRuns = 0;
+    QSemaphore archiverMayFinish;
+    runner.handler = [&](const QString& program, const QStringList& arguments) {
+        ++archiverRuns;
+        archiverMayFinish.acquire();
+        return writeArchiveAndSucceed(program, arguments);
+    };
+    MainWindow window(AppFolders(app.path()), desktop, random, runner);
+    prepareRun(app, window);
+
+    QTest::mouseClick(control(window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(archiverRuns.load(), 1, kRunTimeoutMs);
+
+    QWidget* progress = QApplication::activeModalWidget();
+    QVERIFY(progress);
+    QVERIFY(progress->isVisible());
+    QTest::mouseClick(control(window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTest::mouseClick(control(window, u"Label16"_s), Qt::LeftButton);
+    // The Generate button keeps the focus after the click; Space would press it.
+    QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+    QVERIFY(!window.close());
+    QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!progress->close());
+    QVERIFY(progress->isVisible());
+    QVERIFY(desktop.messages.isEmpty());
+
+    archiverMayFinish.release();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop.messages.size(), 1, kRunTimeoutMs);
+    QCOMPARE(desktop.messages[0].title, u"Plugin Created"_s);
+    QCOMPARE(archiverRuns.load(), 1);
+    QVERIFY(!progress->isVisible());
+}
+
+QTEST_MAIN(TestWindowGeneration)
+#include "tst_windowgeneration.moc"
