@@ -10,14 +10,14 @@ namespace {
 
 // Debian's fonts-wine ships a free Tahoma, the face Windows itself draws
 // "MS Sans Serif" text with at small sizes, outside the font path; a system
-// without that package simply falls through to the next candidate.
+// without that package simply falls through to the next candidate. Only the
+// regular face is loaded: Qt draws Wine's bold file with another font's
+// glyphs, while it emboldens the regular face faithfully.
 void loadWineTahoma()
 {
-    for (const QString& file : {QStringLiteral("/usr/share/wine/fonts/tahoma.ttf"),
-                                QStringLiteral("/usr/share/wine/fonts/tahomabd.ttf")}) {
-        if (QFile::exists(file))
-            QFontDatabase::addApplicationFont(file);
-    }
+    const QString file = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (QFile::exists(file))
+        QFontDatabase::addApplicationFont(file);
 }
 
 // Bitmap faces are skipped: Wine's "MS Sans Serif" is one, and Qt draws it
