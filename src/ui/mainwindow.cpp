@@ -99,6 +99,15 @@ QPushButton* makeTallButton(const QString& name, const QString& text, QWidget* p
     return button;
 }
 
+// The description box shows two lines of text at a time, in whatever font the
+// system gives it.
+int twoLinesHigh(const QPlainTextEdit& box)
+{
+    const int lines = 2 * box.fontMetrics().lineSpacing();
+    const int margins = 2 * (box.frameWidth() + qRound(box.document()->documentMargin()));
+    return lines + margins;
+}
+
 // The description box keeps paragraph and line separators of its own; the
 // plugin's files take every line break as CR LF.
 QString textWithCrLf(const QPlainTextEdit& box)
@@ -134,7 +143,7 @@ MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSourc
     setObjectName(QStringLiteral("Form2"));
     setFont(WindowFonts::installed().control(kControlPointSize));
     buildControls();
-    setTabOrder();
+    arrangeFocusOrder();
     MakeFixedCentredWindow(*this, kClientSize);
     Form_Load();
     txtPlugin_Name->setFocus();
@@ -152,8 +161,28 @@ void MainWindow::buildControls()
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(0, 0, 0, 0);
     window->setSpacing(0);
+    window->addWidget(buildBanner());
 
-    // Band 1: the banner.
+    // The four steps share the spare height, which keeps the Generate button
+    // at the bottom of the window.
+    auto* steps = new QVBoxLayout;
+    steps->setContentsMargins(12, 8, 12, 10);
+    steps->setSpacing(5);
+    window->addLayout(steps);
+    steps->addLayout(buildDetailsStep());
+    steps->addStretch();
+    addImagesStep(*steps);
+    steps->addStretch();
+    addBrandingStep(*steps);
+    steps->addStretch();
+    addGenerateStep(*steps);
+
+    buildHolderFrame();
+    m_progress = new GenerationProgress(this);
+}
+
+QWidget* MainWindow::buildBanner()
+{
     auto* picture1 = new QWidget(this);
     picture1->setObjectName(QStringLiteral("Picture1"));
     picture1->setFixedHeight(kBannerHeight);
@@ -162,7 +191,7 @@ void MainWindow::buildControls()
     bannerPalette.setColor(QPalette::Window, kDarkGrey);
     picture1->setPalette(bannerPalette);
     QLabel* label17 = makeLabel(QStringLiteral("Label17"),
-                                QStringLiteral("Corvane, an open-source project"), picture1);
+                                QStringLiteral("Made by the Corvane project"), picture1);
     label17->setFont(WindowFonts::installed().banner(9));
     setTextColour(*label17, kGrey);
     QLabel* label14 = makeLabel(QStringLiteral("Label14"), QStringLiteral("Corvane"), picture1);
@@ -183,14 +212,11 @@ void MainWindow::buildControls()
     titleRow->addStretch();
     banner->addStretch();
     banner->addLayout(titleRow);
-    window->addWidget(picture1);
+    return picture1;
+}
 
-    auto* steps = new QVBoxLayout;
-    steps->setContentsMargins(12, 8, 12, 10);
-    steps->setSpacing(5);
-    window->addLayout(steps);
-
-    // Band 2: plugin details.
+QGridLayout* MainWindow::buildDetailsStep()
+{
     auto* details = new QGridLayout;
     details->setHorizontalSpacing(6);
     details->setVerticalSpacing(5);
@@ -227,12 +253,7 @@ void MainWindow::buildControls()
         QStringLiteral("Enter a quick description of what the plugin does."));
     txtPlugin_Description->setTabChangesFocus(true);
     txtPlugin_Description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    {
-        const int lines = 2 * txtPlugin_Description->fontMetrics().lineSpacing();
-        const int margins = 2 * (txtPlugin_Description->frameWidth() +
-                                 qRound(txtPlugin_Description->document()->documentMargin()));
-        txtPlugin_Description->setFixedHeight(lines + margins);
-    }
+    txtPlugin_Description->setFixedHeight(twoLinesHigh(*txtPlugin_Description));
 
     details->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Plugin Name"), this), 1,
                        0);
@@ -255,10 +276,11 @@ void MainWindow::buildControls()
     details->addWidget(txtPlugin_AuthorUrl, 4, 3);
     details->setColumnStretch(1, 3);
     details->setColumnStretch(3, 2);
-    steps->addLayout(details);
-    steps->addStretch();
+    return details;
+}
 
-    // Band 3: images.
+void MainWindow::addImagesStep(QVBoxLayout& steps)
+{
     auto* imagesHeading = new QHBoxLayout;
     imagesHeading->addWidget(makeLabel1Member(
         2, QStringLiteral("Step 2 (Functionality): Include Images Inside  Your Plugin"), true,
@@ -268,13 +290,13 @@ void MainWindow::buildControls()
         makeLink(QStringLiteral("Label3"), QStringLiteral("Help"), false, this);
     connect(label3, &ClickableLabel::clicked, this, &MainWindow::Label3_Click);
     imagesHeading->addWidget(label3);
-    steps->addLayout(imagesHeading);
+    steps.addLayout(imagesHeading);
     cmdOpenImagesFolder = makeTallButton(
         QStringLiteral("cmdOpenImagesFolder"),
         QStringLiteral("Add Images  (Click To Open The Images Folder For This Plugin)"), this);
     connect(cmdOpenImagesFolder, &QPushButton::clicked, this,
             &MainWindow::cmdOpenImagesFolder_Click);
-    steps->addWidget(cmdOpenImagesFolder);
+    steps.addWidget(cmdOpenImagesFolder);
     QLabel* imageNote = makeLabel1Member(
         5,
         QStringLiteral("Your users will be able to add these images to their WordPress Pages / "
@@ -283,11 +305,12 @@ void MainWindow::buildControls()
         false, this);
     imageNote->setWordWrap(true);
     setTextColour(*imageNote, kDarkGrey);
-    steps->addWidget(imageNote);
-    steps->addStretch();
+    steps.addWidget(imageNote);
+}
 
-    // Band 4: branding.
-    steps->addWidget(makeLabel1Member(
+void MainWindow::addBrandingStep(QVBoxLayout& steps)
+{
+    steps.addWidget(makeLabel1Member(
         4, QStringLiteral("Step 3: Add Your Brand To the WordPress Admin Area (Optional)"), true,
         this));
     frBranding = new QGroupBox(QStringLiteral("Branding  "), this);
@@ -321,18 +344,22 @@ void MainWindow::buildControls()
         makeLabel(QStringLiteral("Label12"), QStringLiteral("Link To:"), frBranding), 2, 0);
     branding->addWidget(txtBanner_linkto, 2, 1);
     branding->setColumnStretch(1, 1);
-    steps->addWidget(frBranding);
-    steps->addStretch();
+    steps.addWidget(frBranding);
+}
 
-    // Band 5: generation.
-    steps->addWidget(makeLabel1Member(1, QStringLiteral("Step 4: Generate Plugin"), true, this));
+void MainWindow::addGenerateStep(QVBoxLayout& steps)
+{
+    steps.addWidget(makeLabel1Member(1, QStringLiteral("Step 4: Generate Plugin"), true, this));
     vbtnGenerate =
         makeTallButton(QStringLiteral("vbtnGenerate"), QStringLiteral("Generate Plugin"), this);
     connect(vbtnGenerate, &QPushButton::clicked, this, &MainWindow::vbtnGenerate_Click);
-    steps->addWidget(vbtnGenerate);
+    steps.addWidget(vbtnGenerate);
+}
 
-    // The holder frame lies beyond the right edge: never seen, and reached only
-    // through the focus order.
+// The holder frame lies beyond the right edge: never seen, and reached only
+// through the focus order.
+void MainWindow::buildHolderFrame()
+{
     auto* frame1 = new QWidget(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     cmdPluginPrefix = new QPushButton(QStringLiteral("Plugin Prefix"), frame1);
@@ -343,19 +370,17 @@ void MainWindow::buildControls()
     const QSize holderSize = cmdPluginPrefix->sizeHint();
     frame1->setGeometry(QRect(QPoint(kClientSize.width() + holderSize.width(), 0), holderSize));
     cmdPluginPrefix->setGeometry(QRect(QPoint(), holderSize));
-
-    m_progress = new GenerationProgress(this);
 }
 
-void MainWindow::setTabOrder()
+void MainWindow::arrangeFocusOrder()
 {
-    const QWidget* order[] = {txtPlugin_Name,      txtPlugin_Version,     txtPlugin_Uri,
+    QWidget* const order[] = {txtPlugin_Name,      txtPlugin_Version,     txtPlugin_Uri,
                               txtPlugin_License,   txtPlugin_Description, txtPlugin_Author,
                               txtPlugin_AuthorUrl, cmdOpenImagesFolder,   vbtnGenerate,
                               cmdPluginPrefix,     txtBanner_url,         txtBanner_linkto,
                               chkAddBranding};
     for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 PluginRequest MainWindow::request() const

@@ -11,10 +11,12 @@
 #include <QWidget>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace corvane {
 
@@ -54,7 +56,13 @@ private:
     void cmdPluginPrefix_Click();
 
     void buildControls();
-    void setTabOrder();
+    QWidget* buildBanner();
+    QGridLayout* buildDetailsStep();
+    void addImagesStep(QVBoxLayout& steps);
+    void addBrandingStep(QVBoxLayout& steps);
+    void addGenerateStep(QVBoxLayout& steps);
+    void buildHolderFrame();
+    void arrangeFocusOrder();
     void finishGeneration(const GenerationOutcome& outcome);
     void reportFailure(const QString& message);
 
