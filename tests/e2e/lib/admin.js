@@ -1,0 +1,45 @@
+'use strict';
+// wp-admin driven as a user drives it: the login form, "Upload Plugin",
+// the Activate links.
+const { ADMIN } = require('./wordpress');
+
+async function logIn(page, site) {
+  await page.goto(`${site.url}/wp-login.php`);
+  await page.fill('#user_login', ADMIN.user);
+  await page.fill('#user_pass', ADMIN.password);
+  await Promise.all([page.waitForURL(/\/wp-admin\/?/), page.click('#wp-submit')]);
+}
+
+// Uploads a plugin ZIP through Plugins > Add New > Upload Plugin and follows
+// the Activate link. Returns the address WordPress redirected the activation
+// to (the address bar is rewritten after that redirect).
+async function uploadAndActivate(page, site, zip) {
+  await page.goto(`${site.url}/wp-admin/plugin-install.php`);
+  await page.click('a.upload-view-toggle');
+  await page.setInputFiles('#pluginzip', zip);
+  await Promise.all([page.waitForNavigation(), page.click('#install-plugin-submit')]);
+  const activate = page.locator('a[href*="action=activate"]');
+  if ((await activate.count()) === 0) {
+    const message = (await page.locator('#wpbody-content').innerText()).trim();
+    throw new Error(`${site.label}: uploading ${zip} gave no Activate link:\n${message}`);
+  }
+  const [redirect] = await Promise.all([
+    page.waitForResponse((response) => response.url().includes('action=activate')),
+    activate.first().click(),
+  ]);
+  await page.waitForLoadState('load');
+  return { status: redirect.status(), location: redirect.headers().location || '' };
+}
+
+async function deactivate(page, site, pluginFile) {
+  await page.goto(`${site.url}/wp-admin/plugins.php`);
+  const link = page.locator(`tr[data-plugin="${pluginFile}"] span.deactivate a`);
+  await Promise.all([page.waitForNavigation(), link.click()]);
+}
+
+async function activePlugins(page, site) {
+  await page.goto(`${site.url}/wp-admin/plugins.php`);
+  return page.locator('table.plugins tr.active[data-plugin]').evaluateAll((rows) => rows.map((row) => row.dataset.plugin));
+}
+
+module.exports = { logIn, uploadAndActivate, deactivate, activePlugins };

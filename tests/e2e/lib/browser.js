@@ -1,0 +1,33 @@
+'use strict';
+// Debian's Chromium, driven headless through playwright-core; never a browser
+// that Playwright downloads.
+const fs = require('node:fs');
+const { chromium } = require('playwright-core');
+
+const CHROMIUM = process.env.CORVANE_CHROMIUM || '/usr/bin/chromium';
+
+async function launch() {
+  if (!fs.existsSync(CHROMIUM)) throw new Error(`${CHROMIUM}: missing; Debian's chromium package is not installed (scripts/install-deps.sh installs it)`);
+  // Chromium's sandbox cannot start as root; anyone else keeps it.
+  const args = process.getuid() === 0 ? ['--no-sandbox'] : [];
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args });
+}
+
+// Everything a page says that points at a fault: uncaught exceptions (with
+// the script location that CDP knows) and console errors.
+async function watchForErrors(page, errors) {
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      const where = message.location();
+      errors.push(`console error on ${page.url()}: ${message.text()} (${where.url}:${where.lineNumber})`);
+    }
+  });
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Runtime.enable');
+  cdp.on('Runtime.exceptionThrown', ({ exceptionDetails: d }) => {
+    const text = d.exception?.description || d.text;
+    errors.push(`uncaught exception on ${page.url()}: ${text} (${d.url || d.scriptId}:${d.lineNumber + 1}:${d.columnNumber + 1})`);
+  });
+}
+
+module.exports = { launch, watchForErrors };

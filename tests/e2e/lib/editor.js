@@ -1,0 +1,102 @@
+'use strict';
+// A TinyMCE 4 menu button used as a person uses it: click the button, point
+// at each group, read what the menus show, click an entry.
+
+// The button of a plugin: TinyMCE gives it the tooltip as its accessible name.
+function menuButton(frame, name) {
+  return frame.getByRole('button', { name, exact: true });
+}
+
+async function visibleMenus(frame) {
+  return frame.locator('div.mce-menu').evaluateAll((menus) => menus
+    .map((menu, index) => (getComputedStyle(menu).display !== 'none' && menu.getClientRects().length > 0 ? index : -1))
+    .filter((index) => index >= 0));
+}
+
+// What one menu shows: each entry's text, whether it is disabled, whether it
+// opens a sub-menu, and the address of the picture beside it.
+function readMenu(frame, index) {
+  return frame.locator('div.mce-menu').nth(index).evaluate((menu) =>
+    [...menu.querySelectorAll('.mce-menu-item')].map((item) => {
+      const icon = item.querySelector('i.mce-ico');
+      const picture = icon ? getComputedStyle(icon).backgroundImage : 'none';
+      const match = /^url\("(.*)"\)$/.exec(picture);
+      return {
+        text: item.querySelector('.mce-text')?.textContent ?? '',
+        disabled: item.classList.contains('mce-disabled') || item.getAttribute('aria-disabled') === 'true',
+        hasSubmenu: item.querySelector('.mce-caret') !== null,
+        preview: match ? match[1] : null,
+        previewBox: icon ? { width: icon.offsetWidth, height: icon.offsetHeight } : null,
+      };
+    }));
+}
+
+// A second click on the button closes its menu and sub-menus, as it does for
+// a person; Escape only reaches a menu that holds the keyboard focus.
+async function closeMenus(frame, name) {
+  await menuButton(frame, name).click();
+  const deadline = Date.now() + 10000;
+  while ((await visibleMenus(frame)).length > 0) {
+    if (Date.now() > deadline) throw new Error(`the menu of "${name}" stays open`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// Opens the button's menu and every sub-menu in turn; returns the tree
+// [{text, items: [{text, disabled, preview}]}] in the order shown.
+async function readMenuTree(frame, name) {
+  await menuButton(frame, name).click();
+  const [top] = await waitForMenus(frame, 1);
+  const groups = await readMenu(frame, top);
+  const tree = [];
+  for (let g = 0; g < groups.length; g++) {
+    const entry = frame.locator('div.mce-menu').nth(top).locator('.mce-menu-item').nth(g);
+    await entry.hover();
+    let items = [];
+    if (groups[g].hasSubmenu) {
+      const open = await waitForMenus(frame, 2);
+      items = await readMenu(frame, open.find((index) => index !== top));
+    }
+    tree.push({ text: groups[g].text, disabled: groups[g].disabled, items });
+  }
+  await closeMenus(frame, name);
+  return tree;
+}
+
+async function waitForMenus(frame, count) {
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const open = await visibleMenus(frame);
+    if (open.length >= count) return open;
+    if (Date.now() > deadline) throw new Error(`expected ${count} open menu(s), found ${open.length}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// Clicks button > group > entry, each found by the text it shows.
+async function chooseEntry(frame, name, groupText, entryText) {
+  await menuButton(frame, name).click();
+  const [top] = await waitForMenus(frame, 1);
+  const group = frame.locator('div.mce-menu').nth(top).locator('.mce-menu-item', { hasText: groupText }).first();
+  await group.hover();
+  const open = await waitForMenus(frame, 2);
+  const sub = open.find((index) => index !== top);
+  const entry = frame.locator('div.mce-menu').nth(sub).locator('.mce-menu-item')
+    .filter({ has: frame.locator('.mce-text', { hasText: entryText }) }).first();
+  await entry.click();
+}
+
+// The images in a TinyMCE editor's document, as the browser loaded them.
+async function editorImages(frame, editorId) {
+  return frame.evaluate(async (id) => {
+    const editor = window.tinymce.get(id);
+    const images = [...editor.getBody().querySelectorAll('img')];
+    await Promise.all(images.map((img) => (img.complete ? null : new Promise((done) => { img.onload = img.onerror = done; }))));
+    return {
+      content: editor.getContent(),
+      images: images.map((img) => ({ src: img.getAttribute('src'), alt: img.getAttribute('alt'), naturalWidth: img.naturalWidth })),
+    };
+  }, editorId);
+}
+
+module.exports = { menuButton, readMenuTree, chooseEntry, editorImages, closeMenus };

@@ -1,0 +1,124 @@
+'use strict';
+// The image folders that the tests hand to corvane-cli, and the menus that a
+// generated plugin must show for them. Images are drawn here rather than
+// committed: an empty group cannot live in git, and one place keeps each file
+// next to the entry it must become.
+const fs = require('node:fs');
+const path = require('node:path');
+const { encodePng, encodeGif, encodeJpeg, drawPicture, shapes } = require('./images');
+
+function png(colour, cover) {
+  return encodePng(drawPicture(48, 48, [{ colour: [246, 247, 247], cover: shapes.rect(0, 0, 48, 48) }, { colour, cover }]));
+}
+
+function stripedGif(colours) {
+  const indices = [];
+  for (let y = 0; y < 48; y++) for (let x = 0; x < 48; x++) indices.push(Math.floor((x + y) / 8) % colours.length);
+  return encodeGif({ width: 48, height: 48, palette: colours, indices });
+}
+
+function checkedJpeg(a, b) {
+  return encodeJpeg({ width: 48, height: 48, blockColour: (bx, by) => ((bx + by) % 2 ? a : b) });
+}
+
+const arrowLeft = shapes.union(shapes.polygon([[6, 24], [22, 8], [22, 40]]), shapes.rect(20, 18, 42, 30));
+const arrowUp = shapes.union(shapes.polygon([[24, 6], [40, 22], [8, 22]]), shapes.rect(18, 20, 30, 42));
+const badge = shapes.minus(shapes.circle(24, 24, 18), shapes.circle(24, 24, 8));
+const star = shapes.union(
+  shapes.polygon([[24, 4], [30, 20], [18, 20]]),
+  shapes.polygon([[44, 20], [30, 30], [28, 20]]),
+  shapes.polygon([[36, 44], [24, 34], [30, 28]]),
+  shapes.polygon([[12, 44], [18, 28], [24, 34]]),
+  shapes.polygon([[4, 20], [20, 20], [18, 30]]),
+  shapes.circle(24, 25, 8),
+);
+
+// Names cover what a user's folders hold: spaces, an apostrophe, letters
+// outside ASCII, upper-case extensions, more than one dot, no images at all.
+const catalogue = {
+  name: 'Corvane "Test" Images',
+  groups: [
+    {
+      folder: 'BIG arrows',
+      title: 'Big Arrows',
+      images: [
+        { file: 'arrow.left.png', text: 'Arrow', bytes: () => png([34, 113, 177], arrowLeft) },
+        { file: 'blue-arrow_up.png', text: 'Blue Arrow Up', bytes: () => png([20, 60, 200], arrowUp) },
+        { file: 'BUY NOW.gif', text: 'Buy Now', bytes: () => stripedGif([[214, 54, 56], [255, 255, 255]]) },
+      ],
+    },
+    {
+      folder: "Bob's badges",
+      title: "Bob's Badges",
+      images: [
+        { file: "Bob's badge.png", text: "Bob's Badge", bytes: () => png([0, 163, 42], badge) },
+        { file: 'IMG_0012.JPG', text: 'Img 0012', bytes: () => checkedJpeg([240, 184, 73], [60, 67, 74]) },
+      ],
+    },
+    {
+      folder: 'Café signs',
+      title: 'Café Signs',
+      images: [
+        { file: 'menú del día.png', text: 'Menú Del Día', bytes: () => png([153, 51, 153], star) },
+        { file: 'open-sign.gif', text: 'Open Sign', bytes: () => stripedGif([[0, 124, 186], [240, 240, 240], [219, 166, 23]]) },
+      ],
+    },
+    { folder: 'empty group', title: 'Empty Group', images: [] },
+  ],
+};
+
+const stars = {
+  name: 'Star Stickers',
+  groups: [
+    {
+      folder: 'stars',
+      title: 'Stars',
+      images: [
+        { file: 'gold-star.png', text: 'Gold Star', bytes: () => png([219, 166, 23], star) },
+        { file: 'silver_star.jpg', text: 'Silver Star', bytes: () => checkedJpeg([200, 200, 205], [120, 124, 130]) },
+      ],
+    },
+  ],
+};
+
+// Names that stress the escaping of every value that reaches buttons.js and
+// plugin.php; no browser is needed to see them break the syntax.
+const awkward = {
+  name: "Bob's \"Quoted\" \\ Plugin */ é 漢字 </script>",
+  groups: [
+    {
+      folder: "it's a \\ \"test\"",
+      images: [
+        { file: "O'Brien\\\"x\".png", bytes: () => png([0, 0, 0], badge) },
+        { file: 'no-dot', bytes: () => Buffer.from('not an image') },
+        { file: '.png', bytes: () => png([0, 0, 0], badge) },
+        { file: 'line\u2028break\u2029.png', bytes: () => png([0, 0, 0], badge) },
+      ],
+    },
+    { folder: '#REPEATER_MENU# ünïcödé', images: [{ file: '#REPEATER_IMAGE_ROW#.png', bytes: () => png([0, 0, 0], badge) }] },
+    { folder: 'empty', images: [] },
+  ],
+};
+
+const none = { name: 'No Groups', groups: [] };
+
+// Writes the image folders of a fixture into dir (which must not exist yet).
+function writeImages(fixture, dir) {
+  fs.mkdirSync(dir, { recursive: true });
+  for (const group of fixture.groups) {
+    const folder = path.join(dir, group.folder);
+    fs.mkdirSync(folder);
+    for (const image of group.images) fs.writeFileSync(path.join(folder, image.file), image.bytes());
+  }
+  return dir;
+}
+
+// The menu tree that a plugin made from the fixture shows, in order.
+function expectedMenu(fixture) {
+  return fixture.groups.map((group) => ({
+    text: group.title,
+    items: group.images.length ? group.images.map((image) => image.text) : ['No images'],
+  }));
+}
+
+module.exports = { catalogue, stars, awkward, none, writeImages, expectedMenu };
