@@ -15,8 +15,7 @@ function #PLUGIN_PREFIX#_register_editor_button() {
 	}
 	add_filter( 'mce_external_plugins', '#PLUGIN_PREFIX#_add_editor_plugin' );
 	add_filter( 'mce_buttons', '#PLUGIN_PREFIX#_add_editor_button' );
-	add_action( 'admin_enqueue_scripts', '#PLUGIN_PREFIX#_enqueue_editor_style' );
-	add_action( 'enqueue_block_assets', '#PLUGIN_PREFIX#_enqueue_editor_style' );
+	add_action( 'wp_enqueue_editor', '#PLUGIN_PREFIX#_enqueue_editor_style' );
 }
 add_action( 'init', '#PLUGIN_PREFIX#_register_editor_button' );
 // The id is the one the script registers with tinymce.PluginManager.add and
@@ -30,10 +29,9 @@ function #PLUGIN_PREFIX#_add_editor_button( $buttons ) {
 	$buttons[] = '#PLUGIN_PREFIX#';
 	return $buttons;
 }
+// wp_enqueue_editor fires wherever an editor is set up: the classic editor,
+// the block editor (for its Classic block) and editors outside wp-admin.
 function #PLUGIN_PREFIX#_enqueue_editor_style() {
-	if ( ! is_admin() ) {
-		return;
-	}
 	wp_enqueue_style(
 		'#PLUGIN_PREFIX#-editor-button',
 		plugins_url( 'style.css', __FILE__ ),

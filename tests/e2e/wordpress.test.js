@@ -96,6 +96,14 @@ for (const spec of SITES) {
       }
     }
 
+    async function assertButtonIcon(frame, plugin, name) {
+      const icon = await editor.buttonIcon(frame, name);
+      const expected = `${site.url}/wp-content/plugins/${plugin.prefix}/custom-icon.png`;
+      assert.equal(icon.url, expected, `the button of "${name}" shows no icon from its style.css`);
+      assert.equal(responses.get(expected)?.status, 200, `${expected} did not load`);
+      assert.deepEqual([icon.width, icon.height], [20, 20]);
+    }
+
     function assertPreviewsLoaded(tree) {
       for (const group of tree) {
         for (const item of group.items) {
@@ -157,6 +165,7 @@ for (const spec of SITES) {
     test('classic editor: each button shows the menu tree its folders imply, previews loaded', async () => {
       await openClassicEditor();
       for (const [plugin, fixture] of [[catalogue, fixtures.catalogue], [stars, fixtures.stars]]) {
+        await assertButtonIcon(page.mainFrame(), plugin, fixture.name);
         const tree = await editor.readMenuTree(page.mainFrame(), fixture.name);
         assert.deepEqual(shownTree(tree), expectedTree(site, plugin, fixture));
         assertPreviewsLoaded(tree);
@@ -206,6 +215,8 @@ for (const spec of SITES) {
       const dialog = frame.locator('.block-editor-freeform-modal');
       const inPlace = frame.locator(`#${editorId}`);
       if (await inPlace.isVisible()) await inPlace.click();
+      await assertButtonIcon(frame, catalogue, fixtures.catalogue.name);
+      await assertButtonIcon(frame, stars, fixtures.stars.name);
       const tree = await editor.readMenuTree(frame, fixtures.catalogue.name);
       assert.deepEqual(shownTree(tree), expectedTree(site, catalogue, fixtures.catalogue));
       assertPreviewsLoaded(tree);

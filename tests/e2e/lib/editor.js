@@ -7,6 +7,14 @@ function menuButton(frame, name) {
   return frame.getByRole('button', { name, exact: true });
 }
 
+// The picture on the button, as its stylesheet gives it.
+function buttonIcon(frame, name) {
+  return menuButton(frame, name).locator('i.mce-ico').evaluate((icon) => {
+    const match = /^url\("(.*)"\)$/.exec(getComputedStyle(icon).backgroundImage);
+    return { url: match ? match[1] : null, width: icon.offsetWidth, height: icon.offsetHeight };
+  });
+}
+
 async function visibleMenus(frame) {
   return frame.locator('div.mce-menu').evaluateAll((menus) => menus
     .map((menu, index) => (getComputedStyle(menu).display !== 'none' && menu.getClientRects().length > 0 ? index : -1))
@@ -99,4 +107,4 @@ async function editorImages(frame, editorId) {
   }, editorId);
 }
 
-module.exports = { menuButton, readMenuTree, chooseEntry, editorImages, closeMenus };
+module.exports = { menuButton, buttonIcon, readMenuTree, chooseEntry, editorImages, closeMenus };

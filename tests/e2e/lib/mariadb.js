@@ -11,15 +11,19 @@ async function start(dir) {
   if (!fs.existsSync(MARIADBD)) throw new Error(`${MARIADBD}: missing; mariadb-server is not installed (scripts/install-deps.sh installs it)`);
   const dataDir = path.join(dir, 'data');
   const socket = path.join(dir, 'mariadb.sock');
-  fs.mkdirSync(dir, { recursive: true });
+  // Its own temporary folder too: a bootstrap that shares /tmp with another
+  // one has been seen to lose its temporary tables.
+  const tmpDir = path.join(dir, 'tmp');
+  fs.mkdirSync(tmpDir, { recursive: true });
   const asRoot = process.getuid() === 0;
   const user = asRoot ? ['--user=root'] : [];
   run('mariadb-install-db', ['--no-defaults', `--datadir=${dataDir}`, '--skip-test-db',
-    '--auth-root-authentication-method=socket', ...user]);
+    '--auth-root-authentication-method=socket', `--tmpdir=${tmpDir}`, ...user]);
   const server = startServer('mariadbd', MARIADBD, [
     '--no-defaults',
     `--datadir=${dataDir}`,
     `--socket=${socket}`,
+    `--tmpdir=${tmpDir}`,
     '--skip-networking',
     `--pid-file=${path.join(dir, 'mariadbd.pid')}`,
     '--innodb-buffer-pool-size=64M',
