@@ -1,7 +1,8 @@
 'use strict';
 // Servers that the tests start. Each runs in its own process group, so that
-// stopping it also stops whatever it started, and every one still running is
-// stopped when the test process ends, however it ends.
+// stopping it also stops whatever it started. Every one still running is
+// stopped when the test process ends; should that process be killed outright
+// (a test runner's time-out), a small watchdog beside each server stops it.
 const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 
@@ -35,6 +36,10 @@ function startServer(name, program, args, { logFile, env, cwd } = {}) {
   const child = spawn(program, args, { detached: true, stdio: ['ignore', out, out], env: env || process.env, cwd });
   fs.closeSync(out);
   running.add(child);
+  const watchdog = spawn('sh', ['-c',
+    'while kill -0 "$1" 2>/dev/null && kill -0 "-$2" 2>/dev/null; do sleep 1; done; kill -KILL "-$2" 2>/dev/null',
+    'watchdog', String(process.pid), String(child.pid)], { detached: true, stdio: 'ignore' });
+  watchdog.unref();
   let exited = false;
   const gone = new Promise((resolve) => {
     child.on('exit', (code, signal) => {
