@@ -59,8 +59,8 @@ before(() => {
   fs.mkdirSync(SCREENSHOTS, { recursive: true });
 });
 
-for (const spec of SITES) {
-  describe(spec.label, () => {
+for (const variant of SITES) {
+  describe(variant.label, () => {
     let site;
     let browser;
     let page;
@@ -119,7 +119,7 @@ for (const spec of SITES) {
     }
 
     before(async () => {
-      site = await wordpress.startSite({ kind: spec.kind, build: spec.build, label: spec.label, workDir: path.join(WORK, 'sites') });
+      site = await wordpress.startSite({ kind: variant.kind, build: variant.build, label: variant.label, workDir: path.join(WORK, 'sites') });
       const bannerFile = path.join(site.contentDir, 'uploads', "bob's banner.png");
       fs.writeFileSync(bannerFile, encodePng(drawPicture(234, 60, [
         { colour: [34, 113, 177], cover: shapes.rect(0, 0, 234, 60) },
@@ -129,7 +129,7 @@ for (const spec of SITES) {
         image: `${site.url}/wp-content/uploads/bob's banner.png`,
         target: `${site.url}/?corvane-banner=1&from=bob's`,
       };
-      const plugins = path.join(WORK, 'plugins', spec.kind);
+      const plugins = path.join(WORK, 'plugins', variant.kind);
       catalogue = generatePlugin({ cli: CLI, dir: path.join(plugins, 'catalogue'), fixture: fixtures.catalogue, prefix: 'plugin_101202303', banner });
       stars = generatePlugin({ cli: CLI, dir: path.join(plugins, 'stars'), fixture: fixtures.stars, prefix: 'plugin_404505606' });
       browser = await launch();
@@ -146,7 +146,7 @@ for (const spec of SITES) {
     });
 
     test('runs the WordPress under test, with the TinyMCE it bundles', () => {
-      assert.match(site.version, spec.version);
+      assert.match(site.version, variant.version);
       assert.match(site.tinymceVersion, /^4911\d-/);
     });
 
@@ -170,7 +170,7 @@ for (const spec of SITES) {
         assert.deepEqual(shownTree(tree), expectedTree(site, plugin, fixture));
         assertPreviewsLoaded(tree);
       }
-      if (spec.screenshots) {
+      if (variant.screenshots) {
         await editor.menuButton(page.mainFrame(), fixtures.catalogue.name).click();
         await page.locator('div.mce-menu .mce-menu-item', { hasText: "Bob's Badges" }).first().hover();
         await page.waitForTimeout(300);
@@ -228,7 +228,7 @@ for (const spec of SITES) {
       ];
       const { images } = await editor.editorImages(frame, editorId);
       await assertImagesLoad(images, expected);
-      if (spec.screenshots) {
+      if (variant.screenshots) {
         await editor.menuButton(frame, fixtures.catalogue.name).click();
         await frame.locator('div.mce-menu .mce-menu-item', { hasText: 'Café Signs' }).first().hover();
         await page.waitForTimeout(300);
