@@ -257,6 +257,13 @@ for (const variant of SITES) {
       assert.equal(await page.locator('#wpfooter img').count(), 0, 'a banner is still shown with only an unbranded plugin active');
     });
 
+    test('plugin.php requested on its own does nothing', async () => {
+      for (const plugin of [catalogue, stars]) {
+        const response = await fetch(`${site.url}/wp-content/plugins/${plugin.prefix}/plugin.php`);
+        assert.equal(await response.text(), '', `${plugin.prefix}/plugin.php printed something`);
+      }
+    });
+
     test('no PHP notice, warning or error, no JavaScript error', () => {
       const fresh = wordpress.logEntries(site).filter((entry) => !baseline.has(entry));
       assert.deepEqual(fresh, [], 'PHP logged after the plugins were uploaded');

@@ -96,22 +96,27 @@ add_filter( 'pre_http_request', function ( $response, $args, $url ) {
 `;
 
 // A router for PHP's built-in server. It pins ABSPATH to the site's own
-// folder (Debian's symlinked core files would resolve it to
-// /usr/share/wordpress), lets the server serve what exists, and hands every
-// other address to index.php, as WordPress's rewrite rules do on Apache.
+// folder for WordPress's own scripts (Debian's symlinked core files would
+// resolve it to /usr/share/wordpress), but not for files under wp-content,
+// which must see what they see on a real server when requested directly. It
+// lets the server serve what exists and hands every other address to
+// index.php, as WordPress's rewrite rules do on Apache.
 function writeRouter(site) {
   const router = path.join(site.dir, 'router.php');
   fs.writeFileSync(router, `<?php
-define( 'ABSPATH', ${phpString(site.root + '/')} );
+$root = ${phpString(site.root + '/')};
 $path = rawurldecode( (string) parse_url( $_SERVER['REQUEST_URI'], PHP_URL_PATH ) );
-if ( file_exists( ABSPATH . ltrim( $path, '/' ) ) ) {
+if ( 0 !== strpos( $path, '/wp-content/' ) ) {
+	define( 'ABSPATH', $root );
+}
+if ( file_exists( $root . ltrim( $path, '/' ) ) ) {
 	return false;
 }
 $_SERVER['SCRIPT_NAME'] = '/index.php';
 $_SERVER['PHP_SELF'] = '/index.php';
-$_SERVER['SCRIPT_FILENAME'] = ABSPATH . 'index.php';
-chdir( ABSPATH );
-require ABSPATH . 'index.php';
+$_SERVER['SCRIPT_FILENAME'] = $root . 'index.php';
+chdir( $root );
+require $root . 'index.php';
 `);
   return router;
 }
