@@ -187,18 +187,28 @@ def measure_size(build, work, library, rounds, scratch, result):
     if seven is None:
         raise RuntimeError("7za is not on PATH (Debian package p7zip-full)")
 
-    # One round first, to fill the page cache and write the generated files,
-    # so that every measured round starts from the same state.
-    run_measured(cli_argv(build, work, library))
-    for round_index in range(rounds):
+    def whole():
         archive.unlink(missing_ok=True)
         result.whole.append(run_measured(cli_argv(build, work, library)))
         result.archive_bytes = archive.stat().st_size
         archive.unlink()
 
-        fresh = output / f"7za-alone-{round_index}.zip"
+    def archiver_alone():
+        fresh = output / "7za-alone.zip"
+        fresh.unlink(missing_ok=True)
         result.archiver.append(run_measured([seven, "a", "-tzip", str(fresh), f"{folder}/"]))
         fresh.unlink()
+
+    # One run first, to fill the page cache and write the generated files, so
+    # that every measured round starts from the same state.
+    run_measured(cli_argv(build, work, library))
+    archive.unlink()
+    for round_index in range(rounds):
+        # Whichever of the pair runs first finds the machine as the previous
+        # round left it; taking turns keeps that out of the ratio.
+        pair = (whole, archiver_alone) if round_index % 2 == 0 else (archiver_alone, whole)
+        for measure in pair:
+            measure()
 
         result.floor.append(run_measured(
             ["sh", "-c", "find . -mindepth 2 -type f -print0 | xargs -0 cat >/dev/null"],
@@ -282,7 +292,7 @@ def first_line(argv):
     return lines[0] if lines else "unknown"
 
 
-def machine():
+def machine(work):
     cpu = "unknown"
     with open("/proc/cpuinfo") as info:
         for line in info:
@@ -302,8 +312,8 @@ def machine():
     qt = first_line(["qtpaths6", "--qt-version"])
     return [
         f"{cpu}, {os.cpu_count()} logical CPUs, {memory_kib / 1048576:.0f} GiB RAM",
-        f"{os_name}, Linux {platform.release()}, file system of {HERE}: "
-        f"{first_line(['stat', '-f', '-c', '%T', str(HERE)])}",
+        f"{os_name}, Linux {platform.release()}, file system of the libraries: "
+        f"{first_line(['findmnt', '-n', '-o', 'FSTYPE,OPTIONS', '-T', str(work)])}",
         f"Qt {qt}, {first_line(['c++', '--version'])}, {seven}",
         f"load average at the start: {' '.join(f'{x:.2f}' for x in os.getloadavg())}",
     ]
@@ -446,7 +456,7 @@ def main():
     work = args.work.resolve()
     work.mkdir(parents=True, exist_ok=True)
     started = datetime.datetime.now().astimezone()
-    machine_lines = machine()
+    machine_lines = machine(work)
     libraries = []
     for label in args.libraries:
         groups, _, images = label.partition("x")
