@@ -14,13 +14,23 @@ async function launch() {
 }
 
 // Everything a page says that points at a fault: uncaught exceptions (with
-// the script location that CDP knows) and console errors.
+// the script location that CDP knows), console errors and dialogs (an alert,
+// say, would be markup from a file name run as script).
 async function watchForErrors(page, errors) {
   page.on('console', (message) => {
     if (message.type() === 'error') {
       const where = message.location();
       errors.push(`console error on ${page.url()}: ${message.text()} (${where.url}:${where.lineNumber})`);
     }
+  });
+  page.on('dialog', async (dialog) => {
+    // An editor with unsaved content asks before it is left; the tests leave it.
+    if (dialog.type() === 'beforeunload') {
+      await dialog.accept();
+      return;
+    }
+    errors.push(`a ${dialog.type()} dialog opened on ${page.url()}: ${dialog.message()}`);
+    await dialog.dismiss();
   });
   const cdp = await page.context().newCDPSession(page);
   await cdp.send('Runtime.enable');

@@ -42,6 +42,8 @@ const catalogue = {
       folder: 'BIG arrows',
       title: 'Big Arrows',
       images: [
+        // Markup in a name must stay text: in the menu, the alt text and the address.
+        { file: '<img src=x onerror=alert(1)>.png', text: '<img Src=x Onerror=alert(1)>', bytes: () => png([214, 54, 56], arrowUp) },
         { file: 'arrow.left.png', text: 'Arrow', bytes: () => png([34, 113, 177], arrowLeft) },
         { file: 'blue-arrow_up.png', text: 'Blue Arrow Up', bytes: () => png([20, 60, 200], arrowUp) },
         { file: 'BUY NOW.gif', text: 'Buy Now', bytes: () => stripedGif([[214, 54, 56], [255, 255, 255]]) },
