@@ -64,11 +64,25 @@ async function readMenuTree(frame, name) {
     if (groups[g].hasSubmenu) {
       const open = await waitForMenus(frame, 2);
       items = await readMenu(frame, open.find((index) => index !== top));
+      await waitForPreviews(frame, items.map((item) => item.preview).filter(Boolean));
     }
     tree.push({ text: groups[g].text, disabled: groups[g].disabled, items });
   }
   await closeMenus(frame, name);
   return tree;
+}
+
+// Waits until this page has fetched every preview (its own resource timing
+// entries, so an earlier page's fetch does not count) with status 200.
+async function waitForPreviews(frame, urls) {
+  try {
+    await frame.waitForFunction((wanted) => wanted.every((url) => performance.getEntriesByName(url)
+      .some((entry) => entry.responseStatus === 200)), urls, { timeout: 10000 });
+  } catch (error) {
+    const missing = await frame.evaluate((wanted) => wanted.filter((url) => !performance.getEntriesByName(url)
+      .some((entry) => entry.responseStatus === 200)), urls);
+    throw new Error(`previews not loaded in the open menu: ${missing.join(', ')}`);
+  }
 }
 
 async function waitForMenus(frame, count) {
