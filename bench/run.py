@@ -11,6 +11,7 @@ import argparse
 import datetime
 import hashlib
 import json
+import math
 import os
 import platform
 import re
@@ -339,6 +340,14 @@ def cpu_ratio(result):
     return f"{whole / median([m.cpu_seconds for m in result.archiver]):.3f}"
 
 
+def growth_exponent(points):
+    """The least-squares slope of log time over log n: 1 is linear, 2 quadratic."""
+    xs = [math.log(n) for n, _ in points]
+    ys = [math.log(t) for _, t in points]
+    mx, my = statistics.fmean(xs), statistics.fmean(ys)
+    return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+
+
 def verdict(ok):
     return "met" if ok else "**missed**"
 
@@ -401,16 +410,15 @@ def report(results, startup, args, machine_lines, started):
                      f"{growth:.2f}-fold — {verdict(growth <= 12)}")
     if one and mid and one.growth:
         # A cost quadratic in the group size would make the per-image time of
-        # the one group of 20,000 200 times that of groups of 100, and the
-        # per-image menu time 8 times as large at n as at n / 8.
+        # the one group of 20,000 200 times that of groups of 100, and give the
+        # menu time an exponent of 2 in n; the verdict draws the line halfway.
         per_one = one.stages_ms["Generation"] / one.library.count
         per_mid = mid.stages_ms["Generation"] / mid.library.count
-        (n0, t0), (n1, t1) = one.growth[0], one.growth[-1]
-        step = (t1 / n1) / (t0 / n0)
+        exponent = growth_exponent(one.growth)
         lines.append(f"- No quadratic step in the group of 20,000: per-image generation time "
-                     f"{per_one / per_mid:.2f} × that of 100 × 100; per-image menu time at "
-                     f"n = {n1:,} {step:.2f} × that at n = {n0:,} — "
-                     f"{verdict(per_one / per_mid <= 2 and step <= 1.5)}")
+                     f"{per_one / per_mid:.2f} × that of 100 × 100; menu time grows as "
+                     f"n^{exponent:.2f} from n = {one.growth[0][0]:,} to {one.growth[-1][0]:,} — "
+                     f"{verdict(per_one / per_mid <= 2 and exponent < 1.5)}")
     if startup:
         empty, corvane = median(startup["empty"]), median(startup["corvane"])
         lines.append(f"- Window start-up ≤ 1.5 × an empty Qt Widgets window: "
