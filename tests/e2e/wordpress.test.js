@@ -174,7 +174,7 @@ for (const variant of SITES) {
         await editor.menuButton(page.mainFrame(), fixtures.catalogue.name).click();
         await page.locator('div.mce-menu .mce-menu-item', { hasText: "Bob's Badges" }).first().hover();
         await page.waitForTimeout(300);
-        await page.screenshot({ path: path.join(SCREENSHOTS, 'editor-classic-menu.png'), clip: { x: 160, y: 0, width: 900, height: 480 } });
+        await page.screenshot({ path: path.join(SCREENSHOTS, 'editor-classic-menu.png'), clip: { x: 170, y: 40, width: 860, height: 420 } });
         await editor.closeMenus(page.mainFrame(), fixtures.catalogue.name);
       }
     });
