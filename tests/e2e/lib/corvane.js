@@ -17,7 +17,7 @@ function makeAppFolder(cli, dir) {
   return dir;
 }
 
-// Generates one plugin from a fixture; returns { zip, prefix, workFolder, stderr }.
+// Generates one plugin from a fixture; returns { zip, prefix, workFolder }.
 function generatePlugin({ cli, dir, fixture, prefix, banner }) {
   fs.rmSync(dir, { recursive: true, force: true });
   const appFolder = makeAppFolder(cli, path.join(dir, 'app'));
@@ -36,7 +36,6 @@ function generatePlugin({ cli, dir, fixture, prefix, banner }) {
   ];
   if (banner) args.push('--banner-url', banner.image, '--banner-link', banner.target);
   let stdout;
-  let stderr = '';
   try {
     stdout = execFileSync(cli, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
   } catch (error) {
@@ -46,7 +45,7 @@ function generatePlugin({ cli, dir, fixture, prefix, banner }) {
   if (lines.length !== 1) throw new Error(`corvane-cli printed ${lines.length} lines, not the ZIP path alone:\n${stdout}`);
   const zip = lines[0];
   if (!fs.existsSync(zip)) throw new Error(`corvane-cli named ${zip}, which does not exist`);
-  return { zip, prefix, workFolder: path.join(appFolder, 'plugin', prefix), stderr };
+  return { zip, prefix, workFolder: path.join(appFolder, 'plugin', prefix) };
 }
 
 module.exports = { generatePlugin };

@@ -103,4 +103,4 @@ function run(program, args, options = {}) {
   }
 }
 
-module.exports = { startServer, waitUntil, run, tail };
+module.exports = { startServer, waitUntil, run };
