@@ -31,6 +31,15 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ -f "$here/deps/npm-dirs.txt" ]; then
+    # Debian's npm package conflicts with Node.js builds that bring their own
+    # npm, so it is installed only where no npm exists.
+    if ! command -v npm >/dev/null 2>&1; then
+        echo "install-deps: installing npm"
+        sudo_cmd=()
+        [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+        "${sudo_cmd[@]}" apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm
+    fi
     while read -r dir _; do
         case "$dir" in '' | '#'*) continue ;; esac
         if [ ! -d "$root/$dir/node_modules" ] || [ "$root/$dir/package-lock.json" -nt "$root/$dir/node_modules" ]; then
