@@ -6,6 +6,14 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 
+apt_install() {
+    local sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    echo "install-deps: installing $*"
+    "${sudo_cmd[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$@"
+}
+
 wanted=()
 for list in "$here"/deps/apt-*.txt; do
     [ -f "$list" ] || continue
@@ -21,25 +29,12 @@ for pkg in "${wanted[@]}"; do
         missing+=("$pkg")
     fi
 done
-
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "install-deps: installing ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+[ ${#missing[@]} -eq 0 ] || apt_install "${missing[@]}"
 
 if [ -f "$here/deps/npm-dirs.txt" ]; then
     # Debian's npm package conflicts with Node.js builds that bring their own
     # npm, so it is installed only where no npm exists.
-    if ! command -v npm >/dev/null 2>&1; then
-        echo "install-deps: installing npm"
-        sudo_cmd=()
-        [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-        "${sudo_cmd[@]}" apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends npm
-    fi
+    command -v npm >/dev/null 2>&1 || apt_install npm
     while read -r dir _; do
         case "$dir" in '' | '#'*) continue ;; esac
         if [ ! -d "$root/$dir/node_modules" ] || [ "$root/$dir/package-lock.json" -nt "$root/$dir/node_modules" ]; then
