@@ -83,18 +83,14 @@ private slots:
 
 void TestInstructionsWindow::helpShowsAFreshModalWindowEachTime()
 {
-    TempAppFolder app;
-    RecordingDesktop desktop;
-    FixedDraws random(prefixDraws());
-    FakeProcessRunner runner;
-    MainWindow window(AppFolders(app.path()), desktop, random, runner);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    WindowFixture<> f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
 
     for (int showing = 0; showing < 2; ++showing) {
         Showing seen;
         QTimer::singleShot(0, [&seen] { seen = observeAndClose(); });
-        QTest::mouseClick(control(window, u"Label3"_s), Qt::LeftButton);
+        QTest::mouseClick(control(f.window, u"Label3"_s), Qt::LeftButton);
 
         QVERIFY(seen.found);
         QCOMPARE(seen.title, u"Instructions"_s);
@@ -104,10 +100,10 @@ void TestInstructionsWindow::helpShowsAFreshModalWindowEachTime()
         QCOMPARE(seen.focused, u"vbtnCancel"_s);
         QVERIFY(seen.modalOverMainWindow);
         QVERIFY(seen.stayedOpenOnEsc);
-        QVERIFY(window.findChildren<InstructionsWindow*>().isEmpty());
+        QVERIFY(f.window.findChildren<InstructionsWindow*>().isEmpty());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
-    QVERIFY(desktop.messages.isEmpty());
+    QVERIFY(f.desktop.messages.isEmpty());
 }
 
 void TestInstructionsWindow::textsAndColours()

@@ -21,15 +21,6 @@ using Icon = DesktopServices::Icon;
 
 namespace {
 
-struct Fixture
-{
-    TempAppFolder app;
-    RecordingDesktop desktop;
-    FixedDraws random{prefixDraws()};
-    FakeProcessRunner runner;
-    MainWindow window{AppFolders(app.path()), desktop, random, runner};
-};
-
 QString textOf(const QWidget* widget)
 {
     if (const auto* box = qobject_cast<const QPlainTextEdit*>(widget))
@@ -69,7 +60,7 @@ private slots:
 
 void TestMainWindow::freshWindowFrame()
 {
-    Fixture f;
+    WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
 
@@ -120,7 +111,7 @@ void TestMainWindow::initialInputs()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, toolTip);
-    Fixture f;
+    WindowFixture<> f;
 
     const QWidget* box = control(f.window, name);
     QVERIFY(box);
@@ -198,7 +189,7 @@ void TestMainWindow::captions()
     QFETCH(bool, bold);
     QFETCH(bool, underline);
     QFETCH(QColor, colour);
-    Fixture f;
+    WindowFixture<> f;
 
     const QWidget* widget = control(f.window, name);
     QVERIFY(widget);
@@ -212,7 +203,7 @@ void TestMainWindow::captions()
 
 void TestMainWindow::holderLiesOutsideTheWindow()
 {
-    Fixture f;
+    WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
 
@@ -226,7 +217,7 @@ void TestMainWindow::holderLiesOutsideTheWindow()
 
 void TestMainWindow::everyControlHasAnAccessibleName()
 {
-    Fixture f;
+    WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
 
@@ -242,7 +233,7 @@ void TestMainWindow::everyControlHasAnAccessibleName()
 
 void TestMainWindow::tabVisitsEveryControlInOrder()
 {
-    Fixture f;
+    WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPlugin_Name"));
@@ -265,7 +256,7 @@ void TestMainWindow::tabVisitsEveryControlInOrder()
 
 void TestMainWindow::requestComesFromTheInputs()
 {
-    Fixture f;
+    WindowFixture<> f;
     QTest::keyClicks(control(f.window, u"txtPlugin_Name"_s), u" My Plugin "_s);
     retype(control(f.window, u"txtPlugin_Version"_s), u"2.5"_s);
     retype(control(f.window, u"txtPlugin_Uri"_s), u"https://example.org/p"_s);
@@ -305,7 +296,7 @@ void TestMainWindow::bannerChangeTicksBranding_data()
 void TestMainWindow::bannerChangeTicksBranding()
 {
     QFETCH(QString, box);
-    Fixture f;
+    WindowFixture<> f;
     auto* banner = control<QLineEdit>(f.window, box);
     auto* branding = control<QCheckBox>(f.window, u"chkAddBranding"_s);
 
@@ -351,7 +342,7 @@ void TestMainWindow::linksShowTheirMessage()
     QFETCH(QString, link);
     QFETCH(QString, title);
     QFETCH(QString, text);
-    Fixture f;
+    WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
 
@@ -364,7 +355,7 @@ void TestMainWindow::linksShowTheirMessage()
 
 void TestMainWindow::addImagesCreatesTheWorkFolderOnce()
 {
-    Fixture f;
+    WindowFixture<> f;
     const QString workFolder = f.app.workFolder(kFirstPrefix);
     QWidget* addImages = control(f.window, u"cmdOpenImagesFolder"_s);
     QVERIFY(!QFileInfo::exists(workFolder));
@@ -398,7 +389,7 @@ void TestMainWindow::addImagesFailureKeepsTheWindow()
     QFETCH(bool, folderOpens);
     QFETCH(QString, named);
     QFETCH(QString, cause);
-    Fixture f;
+    WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     if (removePluginFolder)
@@ -424,7 +415,7 @@ void TestMainWindow::addImagesFailureKeepsTheWindow()
 
 void TestMainWindow::prefixButtonMakesAndShowsANewPrefix()
 {
-    Fixture f;
+    WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QCOMPARE(f.window.currentPrefix(), kFirstPrefix);
@@ -455,7 +446,7 @@ void TestMainWindow::incompleteRequestIsRefused_data()
 void TestMainWindow::incompleteRequestIsRefused()
 {
     QFETCH(QString, emptied);
-    Fixture f;
+    WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QTest::mouseClick(control(f.window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);

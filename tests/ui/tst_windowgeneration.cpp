@@ -67,30 +67,26 @@ private slots:
 
 void TestWindowGeneration::successfulRunReportsOpensAndEnds()
 {
-    TempAppFolder app;
-    RecordingDesktop desktop;
-    FixedDraws random(prefixDraws());
-    SystemProcessRunner runner;
-    MainWindow window(AppFolders(app.path()), desktop, random, runner);
-    prepareRun(app, window);
-    QTest::keyClicks(control(window, u"txtBanner_url"_s), u"banner.png"_s);
-    desktop.openedFolders.clear();
-    const PluginRequest request = window.request();
+    WindowFixture<SystemProcessRunner> f;
+    prepareRun(f.app, f.window);
+    QTest::keyClicks(control(f.window, u"txtBanner_url"_s), u"banner.png"_s);
+    f.desktop.openedFolders.clear();
+    const PluginRequest request = f.window.request();
 
-    QTest::mouseClick(control(window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
 
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.messages.size(), 1, kRunTimeoutMs);
-    QCOMPARE(desktop.messages[0].title, u"Plugin Created"_s);
-    QCOMPARE(desktop.messages[0].text, u"Ready! The plugin has been created."_s);
-    QCOMPARE(desktop.messages[0].icon, Icon::Information);
-    QCOMPARE(desktop.openedFolders, QStringList{app.outputFolder()});
-    QCOMPARE(desktop.quitCalls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
+    QCOMPARE(f.desktop.messages[0].title, u"Plugin Created"_s);
+    QCOMPARE(f.desktop.messages[0].text, u"Ready! The plugin has been created."_s);
+    QCOMPARE(f.desktop.messages[0].icon, Icon::Information);
+    QCOMPARE(f.desktop.openedFolders, QStringList{f.app.outputFolder()});
+    QCOMPARE(f.desktop.quitCalls, 1);
 
-    const QFileInfo archive(app.outputFolder() + u"/badges.zip");
+    const QFileInfo archive(f.app.outputFolder() + u"/badges.zip");
     QVERIFY(archive.isFile());
     QVERIFY(archive.size() > 0);
-    const QString pluginPhp =
-        QString::fromLocal8Bit(readFile(app.workFolder(window.currentPrefix()) + u"/plugin.php"));
+    const QString pluginPhp = QString::fromLocal8Bit(
+        readFile(f.app.workFolder(f.window.currentPrefix()) + u"/plugin.php"));
     QVERIFY(pluginPhp.contains(BuildPluginHeader(request.name, request.uri, request.description,
                                                  request.version, request.author, request.authorUrl,
                                                  request.license)));
@@ -112,74 +108,66 @@ void TestWindowGeneration::failedRunKeepsTheWindow()
     QFETCH(QString, removedTemplate);
     QFETCH(bool, archiverMissing);
     QFETCH(QString, named);
-    TempAppFolder app;
-    RecordingDesktop desktop;
-    FixedDraws random(prefixDraws());
-    SystemProcessRunner runner;
-    MainWindow window(AppFolders(app.path()), desktop, random, runner);
-    prepareRun(app, window);
+    WindowFixture<SystemProcessRunner> f;
+    prepareRun(f.app, f.window);
     if (!removedTemplate.isEmpty())
-        QVERIFY(QFile::remove(app.templateFile(removedTemplate)));
+        QVERIFY(QFile::remove(f.app.templateFile(removedTemplate)));
     QTemporaryDir emptyPath;
     std::optional<PathOverride> path;
     if (archiverMissing)
         path.emplace(emptyPath.path());
-    const PluginRequest before = window.request();
+    const PluginRequest before = f.window.request();
 
-    QTest::mouseClick(control(window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
 
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.messages.size(), 1, kRunTimeoutMs);
-    QCOMPARE(desktop.messages[0].title, u"Corvane"_s);
-    QCOMPARE(desktop.messages[0].icon, Icon::Warning);
-    QVERIFY2(desktop.messages[0].text.contains(named), qPrintable(desktop.messages[0].text));
-    QCOMPARE(desktop.quitCalls, 0);
-    QCOMPARE(desktop.openedFolders.size(), 1);
-    QVERIFY(window.isVisible());
-    QVERIFY(sameRequest(window.request(), before));
-    QCOMPARE(window.currentPrefix(), kFirstPrefix);
-    QVERIFY(QDir(app.outputFolder()).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
+    QCOMPARE(f.desktop.messages[0].title, u"Corvane"_s);
+    QCOMPARE(f.desktop.messages[0].icon, Icon::Warning);
+    QVERIFY2(f.desktop.messages[0].text.contains(named), qPrintable(f.desktop.messages[0].text));
+    QCOMPARE(f.desktop.quitCalls, 0);
+    QCOMPARE(f.desktop.openedFolders.size(), 1);
+    QVERIFY(f.window.isVisible());
+    QVERIFY(sameRequest(f.window.request(), before));
+    QCOMPARE(f.window.currentPrefix(), kFirstPrefix);
+    QVERIFY(QDir(f.app.outputFolder()).isEmpty());
 
     // The window answers again once the run is over.
     QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
-    QTest::mouseClick(control(window, u"Label16"_s), Qt::LeftButton);
-    QCOMPARE(desktop.messages.size(), 2);
+    QTest::mouseClick(control(f.window, u"Label16"_s), Qt::LeftButton);
+    QCOMPARE(f.desktop.messages.size(), 2);
 }
 
 void TestWindowGeneration::windowTakesNoInputWhileGenerating()
 {
-    TempAppFolder app;
-    RecordingDesktop desktop;
-    FixedDraws random(prefixDraws());
-    FakeProcessRunner runner;
+    WindowFixture<> f;
     std::atomic<int> archiverRuns = 0;
     QSemaphore archiverMayFinish;
-    runner.handler = [&](const QString& program, const QStringList& arguments) {
+    f.runner.handler = [&](const QString& program, const QStringList& arguments) {
         ++archiverRuns;
         archiverMayFinish.acquire();
         return writeArchiveAndSucceed(program, arguments);
     };
-    MainWindow window(AppFolders(app.path()), desktop, random, runner);
-    prepareRun(app, window);
+    prepareRun(f.app, f.window);
 
-    QTest::mouseClick(control(window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(archiverRuns.load(), 1, kRunTimeoutMs);
 
     QWidget* progress = QApplication::activeModalWidget();
     QVERIFY(progress);
     QVERIFY(progress->isVisible());
-    QTest::mouseClick(control(window, u"vbtnGenerate"_s), Qt::LeftButton);
-    QTest::mouseClick(control(window, u"Label16"_s), Qt::LeftButton);
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTest::mouseClick(control(f.window, u"Label16"_s), Qt::LeftButton);
     // The Generate button keeps the focus after the click; Space would press it.
-    QTest::keyClick(window.windowHandle(), Qt::Key_Space);
-    QVERIFY(!window.close());
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Space);
+    QVERIFY(!f.window.close());
     QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
     QVERIFY(!progress->close());
     QVERIFY(progress->isVisible());
-    QVERIFY(desktop.messages.isEmpty());
+    QVERIFY(f.desktop.messages.isEmpty());
 
     archiverMayFinish.release();
-    QTRY_COMPARE_WITH_TIMEOUT(desktop.messages.size(), 1, kRunTimeoutMs);
-    QCOMPARE(desktop.messages[0].title, u"Plugin Created"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
+    QCOMPARE(f.desktop.messages[0].title, u"Plugin Created"_s);
     QCOMPARE(archiverRuns.load(), 1);
     QVERIFY(!progress->isVisible());
 }

@@ -48,6 +48,17 @@ inline QList<float> prefixDraws()
 inline const QString kFirstPrefix = QStringLiteral("plugin_0499499");
 inline const QString kSecondPrefix = QStringLiteral("plugin_499499499");
 
+// A main window with every outside dependency replaced: a fresh application
+// folder, a recording desktop, fixed draws and the given process runner.
+template <typename Runner = FakeProcessRunner> struct WindowFixture
+{
+    TempAppFolder app;
+    RecordingDesktop desktop;
+    FixedDraws random{prefixDraws()};
+    Runner runner;
+    MainWindow window{AppFolders(app.path()), desktop, random, runner};
+};
+
 template <typename T = QWidget> T* control(const QWidget& window, const QString& name)
 {
     return window.findChild<T*>(name);
