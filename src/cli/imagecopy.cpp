@@ -11,12 +11,12 @@ IoResult CopyFolderContents(const QString& source, const QString& target)
 {
     const QDir from(source);
     if (!QFileInfo(source).isDir()) {
-        return IoResult::failure(QStringLiteral("The images folder %1 does not exist")
-                                     .arg(QDir::toNativeSeparators(source)));
+        return IoResult::failure(
+            QStringLiteral("The images folder %1 does not exist").arg(DisplayPath(source)));
     }
     if (!QDir().mkpath(target)) {
-        return IoResult::failure(QStringLiteral("Cannot create the work folder %1")
-                                     .arg(QDir::toNativeSeparators(target)));
+        return IoResult::failure(
+            QStringLiteral("Cannot create the work folder %1").arg(DisplayPath(target)));
     }
     QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
@@ -25,8 +25,8 @@ IoResult CopyFolderContents(const QString& source, const QString& target)
         const QString destination = target + u'/' + from.relativeFilePath(entry.filePath());
         if (entry.isDir()) {
             if (!QDir().mkpath(destination)) {
-                return IoResult::failure(QStringLiteral("Cannot create the folder %1")
-                                             .arg(QDir::toNativeSeparators(destination)));
+                return IoResult::failure(
+                    QStringLiteral("Cannot create the folder %1").arg(DisplayPath(destination)));
             }
             continue;
         }
@@ -35,9 +35,8 @@ IoResult CopyFolderContents(const QString& source, const QString& target)
         QFile file(entry.filePath());
         if (!file.copy(destination)) {
             return IoResult::failure(QStringLiteral("Cannot copy %1 to %2: %3")
-                                         .arg(QDir::toNativeSeparators(entry.filePath()),
-                                              QDir::toNativeSeparators(destination),
-                                              file.errorString()));
+                                         .arg(DisplayPath(entry.filePath()),
+                                              DisplayPath(destination), file.errorString()));
         }
     }
     return IoResult::success();

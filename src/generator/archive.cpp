@@ -12,11 +12,6 @@ namespace corvane {
 
 namespace {
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 QString exitCodeMeaning(int code)
 {
     switch (code) {
@@ -78,7 +73,7 @@ IoResult PackFolder(ProcessRunner& runner, const QString& archiver, const QStrin
     const QFileInfo target(archivePath);
     if (!QDir().mkpath(target.absolutePath())) {
         return IoResult::failure(QStringLiteral("Cannot create the output folder %1")
-                                     .arg(native(target.absolutePath())));
+                                     .arg(DisplayPath(target.absolutePath())));
     }
     // 7-Zip adds to an archive that exists, keeping entries of files that are
     // gone; a fresh temporary archive replaces the old one only when complete.
@@ -88,8 +83,9 @@ IoResult PackFolder(ProcessRunner& runner, const QString& archiver, const QStrin
 
     // A folder given with a trailing separator is stored under its own name,
     // which is the single top-level folder WordPress expects in a plugin ZIP.
-    const QStringList arguments{QStringLiteral("a"), QStringLiteral("-tzip"), native(partial),
-                                native(folder) + QDir::separator()};
+    const QStringList arguments{QStringLiteral("a"), QStringLiteral("-tzip"),
+                                QDir::toNativeSeparators(partial),
+                                QDir::toNativeSeparators(folder) + QDir::separator()};
     const ProcessResult result = runner.run(archiver, arguments);
 
     auto fail = [&](const QString& message) {
@@ -98,16 +94,16 @@ IoResult PackFolder(ProcessRunner& runner, const QString& archiver, const QStrin
     };
     if (!result.started) {
         return fail(QStringLiteral("Cannot start the archiver %1: %2")
-                        .arg(native(archiver), result.errorText));
+                        .arg(DisplayPath(archiver), result.errorText));
     }
     if (result.crashed) {
         return fail(QStringLiteral("The archiver %1 crashed while packing %2: %3")
-                        .arg(native(archiver), native(folder), result.errorText));
+                        .arg(DisplayPath(archiver), DisplayPath(folder), result.errorText));
     }
     if (result.exitCode != 0) {
         QString message =
             QStringLiteral("The archiver %1 failed while packing %2 (exit code %3, %4)")
-                .arg(native(archiver), native(folder))
+                .arg(DisplayPath(archiver), DisplayPath(folder))
                 .arg(result.exitCode)
                 .arg(exitCodeMeaning(result.exitCode));
         if (!result.errorText.isEmpty())
@@ -116,14 +112,14 @@ IoResult PackFolder(ProcessRunner& runner, const QString& archiver, const QStrin
     }
     if (!QFileInfo(partial).isFile()) {
         return fail(QStringLiteral("The archiver %1 reported success but wrote no archive %2")
-                        .arg(native(archiver), native(partial)));
+                        .arg(DisplayPath(archiver), DisplayPath(partial)));
     }
 
     std::error_code error;
     std::filesystem::rename(partial.toStdU16String(), archivePath.toStdU16String(), error);
     if (error) {
         return fail(QStringLiteral("Cannot replace %1: %2")
-                        .arg(native(archivePath), QString::fromStdString(error.message())));
+                        .arg(DisplayPath(archivePath), QString::fromStdString(error.message())));
     }
     return IoResult::success();
 }

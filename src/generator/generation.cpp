@@ -23,11 +23,6 @@ GenerationOutcome failed(const QString& message)
     return {Status::Failed, message, {}};
 }
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // The working state of one run: the five text buffers and the folders.
 class Run
 {
@@ -128,7 +123,7 @@ IoResult Run::buildGroupMenus(const QStringList& groups)
         const GroupFileList files = ListGroupFiles(folder);
         if (!files.ok) {
             return IoResult::failure(
-                QStringLiteral("Cannot list the image group folder %1").arg(native(folder)));
+                QStringLiteral("Cannot list the image group folder %1").arg(DisplayPath(folder)));
         }
         m_menuRepeater.setText(BuildGroupMenu(m_menuRepeater.text(), group, files.names));
         if (i > 0)
@@ -145,14 +140,15 @@ IoResult Run::copyIcon()
     const QString target = m_folders.workFile(m_request.prefix, QStringLiteral("custom-icon.png"));
     if (!QFileInfo(source).isFile())
         return IoResult::failure(
-            QStringLiteral("Cannot read %1: no such file").arg(native(source)));
+            QStringLiteral("Cannot read %1: no such file").arg(DisplayPath(source)));
     // QFile::copy never overwrites; an icon from an earlier run is replaced.
     if (QFileInfo::exists(target) && !QFile::remove(target))
-        return IoResult::failure(QStringLiteral("Cannot replace %1").arg(native(target)));
+        return IoResult::failure(QStringLiteral("Cannot replace %1").arg(DisplayPath(target)));
     QFile file(source);
     if (!file.copy(target)) {
-        return IoResult::failure(QStringLiteral("Cannot copy %1 to %2: %3")
-                                     .arg(native(source), native(target), file.errorString()));
+        return IoResult::failure(
+            QStringLiteral("Cannot copy %1 to %2: %3")
+                .arg(DisplayPath(source), DisplayPath(target), file.errorString()));
     }
     return IoResult::success();
 }
@@ -177,7 +173,7 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
     if (archiver.isEmpty()) {
         return failed(QStringLiteral("Cannot find the 7-Zip archiver 7za: it is neither in %1 "
                                      "nor on the PATH")
-                          .arg(native(folders.appFolder())));
+                          .arg(DisplayPath(folders.appFolder())));
     }
     const QString archivePath = folders.outputFolder() + u'/' + ArchiveFileName(request.name);
     if (IoResult packed =

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QDir>
 #include <QString>
 
 namespace corvane {
+
+// A path as a message shows it to the user: with the platform's separators.
+inline QString DisplayPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 // The result of an operation on a file or a program: success, or a message
 // that names the file or program and the cause, ready to be shown to a user.

@@ -16,11 +16,6 @@ namespace {
 const QString kMarker = QStringLiteral("#LINEBREAK#");
 const QString kDoubleMarker = QStringLiteral("#LINEBREAK##LINEBREAK#");
 
-QString nativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 QString JoinTemplateLines(const QString& raw)
@@ -56,12 +51,12 @@ IoResult LoadTextFile(TextBuffer& buffer, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return IoResult::failure(
-            QStringLiteral("Cannot read %1: %2").arg(nativePath(path), file.errorString()));
+            QStringLiteral("Cannot read %1: %2").arg(DisplayPath(path), file.errorString()));
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         return IoResult::failure(
-            QStringLiteral("Cannot read %1: %2").arg(nativePath(path), file.errorString()));
+            QStringLiteral("Cannot read %1: %2").arg(DisplayPath(path), file.errorString()));
     }
     // A byte-order mark is ordinary text here, as in every other byte.
     QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
@@ -75,7 +70,7 @@ IoResult SaveTextFile(const TextBuffer& buffer, const QString& path)
     const QFileInfo target(path);
     if (!target.absoluteDir().exists()) {
         return IoResult::failure(QStringLiteral("Cannot write %1: the folder %2 does not exist")
-                                     .arg(nativePath(path), nativePath(target.absolutePath())));
+                                     .arg(DisplayPath(path), DisplayPath(target.absolutePath())));
     }
     QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(buffer.text());
@@ -84,11 +79,11 @@ IoResult SaveTextFile(const TextBuffer& buffer, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return IoResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(nativePath(path), file.errorString()));
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(path), file.errorString()));
     }
     if (file.write(bytes) != bytes.size() || !file.commit()) {
         return IoResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(nativePath(path), file.errorString()));
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(path), file.errorString()));
     }
     return IoResult::success();
 }

@@ -41,11 +41,6 @@ constexpr int kShortBoxWidth = 72;
 
 const QString kInitialUrl = QStringLiteral("http://www.");
 
-QString native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 void setTextColour(QWidget& widget, const QColor& colour)
 {
     QPalette palette = widget.palette();
@@ -123,14 +118,14 @@ QString creationFailure(const QString& folder, const QString& pluginFolder)
     const QFileInfo parent(pluginFolder);
     QString cause;
     if (!parent.isDir())
-        cause = u"the folder \"" + native(pluginFolder) + u"\" does not exist";
+        cause = u"the folder \"" + DisplayPath(pluginFolder) + u"\" does not exist";
     else if (QFileInfo::exists(folder))
         cause = QStringLiteral("a file of that name is in the way");
     else if (!parent.isWritable())
-        cause = u"the folder \"" + native(pluginFolder) + u"\" is not writable";
+        cause = u"the folder \"" + DisplayPath(pluginFolder) + u"\" is not writable";
     else
         cause = QStringLiteral("the system refused to create it");
-    return u"Cannot create the images folder \"" + native(folder) + u"\": " + cause + u'.';
+    return u"Cannot create the images folder \"" + DisplayPath(folder) + u"\": " + cause + u'.';
 }
 
 } // namespace
@@ -427,7 +422,7 @@ void MainWindow::cmdOpenImagesFolder_Click()
         return;
     }
     if (!m_desktop.openFolder(folder)) {
-        reportFailure(u"Cannot open the images folder \"" + native(folder) +
+        reportFailure(u"Cannot open the images folder \"" + DisplayPath(folder) +
                       u"\" in the system file browser.");
     }
 }
@@ -511,7 +506,7 @@ void MainWindow::finishGeneration(const GenerationOutcome& outcome)
                           QStringLiteral("Ready! The plugin has been created."), Icon::Information);
     const QString output = m_folders.outputFolder();
     if (!m_desktop.openFolder(output)) {
-        reportFailure(u"The plugin is in \"" + native(output) +
+        reportFailure(u"The plugin is in \"" + DisplayPath(output) +
                       u"\", but the system file browser could not open that folder.");
     }
     m_desktop.quit();
