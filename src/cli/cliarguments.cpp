@@ -1,6 +1,6 @@
 #include "cli/cliarguments.h"
 
-#include "textutil/pluginprefix.h"
+#include "generator/pluginprefix.h"
 
 #include <QCommandLineParser>
 

@@ -3,8 +3,8 @@
 #include "generator/appfolders.h"
 #include "generator/generation.h"
 #include "generator/processrunner.h"
-#include "textutil/pluginprefix.h"
-#include "textutil/randomsource.h"
+#include "generator/pluginprefix.h"
+#include "generator/randomsource.h"
 
 #include <QCoreApplication>
 #include <QDir>

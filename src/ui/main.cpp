@@ -1,6 +1,6 @@
 #include "generator/appfolders.h"
 #include "generator/processrunner.h"
-#include "textutil/randomsource.h"
+#include "generator/randomsource.h"
 #include "ui/applicationname.h"
 #include "ui/mainwindow.h"
 #include "ui/qtdesktopservices.h"

@@ -1,6 +1,6 @@
 #include "ui/mainwindow.h"
 
-#include "textutil/pluginprefix.h"
+#include "generator/pluginprefix.h"
 #include "textutil/textfile.h"
 #include "ui/applicationname.h"
 #include "ui/clickablelabel.h"

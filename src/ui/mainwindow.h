@@ -1,11 +1,11 @@
 #pragma once
 
 #include "generator/appfolders.h"
-#include "generator/desktopservices.h"
+#include "ui/desktopservices.h"
 #include "generator/generation.h"
 #include "generator/pluginrequest.h"
 #include "generator/processrunner.h"
-#include "textutil/randomsource.h"
+#include "generator/randomsource.h"
 
 #include <QFuture>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/desktopservices.h"
+#include "ui/desktopservices.h"
 
 namespace corvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "generator/processrunner.h"
-#include "textutil/randomsource.h"
+#include "generator/randomsource.h"
 
 #include <QByteArray>
 #include <QList>

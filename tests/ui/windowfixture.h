@@ -1,7 +1,7 @@
 #pragma once
 
 #include "generator/appfolders.h"
-#include "generator/desktopservices.h"
+#include "ui/desktopservices.h"
 #include "testsupport.h"
 #include "ui/mainwindow.h"
 

@@ -1,4 +1,4 @@
-#include "textutil/pluginprefix.h"
+#include "generator/pluginprefix.h"
 
 #include <QDir>
 #include <QFileInfo>

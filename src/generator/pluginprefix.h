@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textutil/randomsource.h"
+#include "generator/randomsource.h"
 
 #include <QString>
 

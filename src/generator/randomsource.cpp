@@ -1,4 +1,4 @@
-#include "textutil/randomsource.h"
+#include "generator/randomsource.h"
 
 #include <chrono>
 
