@@ -84,22 +84,22 @@ InstructionsWindow::InstructionsWindow(QWidget* parent) : QDialog(parent)
     layout->addLayout(rules);
     layout->addStretch();
 
-    m_close = new QPushButton(QStringLiteral("Close"), this);
-    m_close->setObjectName(QStringLiteral("vbtnCancel"));
-    m_close->setAccessibleName(m_close->text());
+    m_closeButton = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton->setObjectName(QStringLiteral("vbtnCancel"));
+    m_closeButton->setAccessibleName(m_closeButton->text());
     // Close is neither the Enter nor the Esc button of this window.
-    m_close->setAutoDefault(false);
-    m_close->setDefault(false);
-    m_close->setMinimumWidth(90);
-    connect(m_close, &QPushButton::clicked, this, &InstructionsWindow::vbtnCancel_Click);
+    m_closeButton->setAutoDefault(false);
+    m_closeButton->setDefault(false);
+    m_closeButton->setMinimumWidth(90);
+    connect(m_closeButton, &QPushButton::clicked, this, &InstructionsWindow::onCloseClicked);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
-    buttonRow->addWidget(m_close);
+    buttonRow->addWidget(m_closeButton);
     buttonRow->addStretch();
     layout->addLayout(buttonRow);
 
     MakeFixedCentredWindow(*this, QSize(607, 393));
-    m_close->setFocus();
+    m_closeButton->setFocus();
 }
 
 void InstructionsWindow::keyPressEvent(QKeyEvent* event)
@@ -112,7 +112,7 @@ void InstructionsWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void InstructionsWindow::vbtnCancel_Click()
+void InstructionsWindow::onCloseClicked()
 {
     accept();
 }

@@ -19,9 +19,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void vbtnCancel_Click();
+    void onCloseClicked();
 
-    QPushButton* m_close = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };
 
 } // namespace corvane

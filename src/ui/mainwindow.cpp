@@ -57,7 +57,7 @@ QLabel* makeLabel(const QString& name, const QString& text, QWidget* parent)
 
 // Headings and the image note form one label array; the member's index is in
 // its object name, as in "Label1_2".
-QLabel* makeLabel1Member(int index, const QString& text, bool bold, QWidget* parent)
+QLabel* makeStepText(int index, const QString& text, bool bold, QWidget* parent)
 {
     QLabel* label = makeLabel(u"Label1_" + QString::number(index), text, parent);
     label->setFont(WindowFonts::installed().control(kControlPointSize, bold));
@@ -140,8 +140,8 @@ MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSourc
     buildControls();
     arrangeFocusOrder();
     MakeFixedCentredWindow(*this, kClientSize);
-    Form_Load();
-    txtPlugin_Name->setFocus();
+    initialise();
+    m_pluginNameEdit->setFocus();
 }
 
 MainWindow::~MainWindow()
@@ -178,36 +178,36 @@ void MainWindow::buildControls()
 
 QWidget* MainWindow::buildBanner()
 {
-    auto* picture1 = new QWidget(this);
-    picture1->setObjectName(QStringLiteral("Picture1"));
-    picture1->setFixedHeight(kBannerHeight);
-    picture1->setAutoFillBackground(true);
-    QPalette bannerPalette = picture1->palette();
+    auto* banner = new QWidget(this);
+    banner->setObjectName(QStringLiteral("Picture1"));
+    banner->setFixedHeight(kBannerHeight);
+    banner->setAutoFillBackground(true);
+    QPalette bannerPalette = banner->palette();
     bannerPalette.setColor(QPalette::Window, kDarkGrey);
-    picture1->setPalette(bannerPalette);
-    QLabel* label17 = makeLabel(QStringLiteral("Label17"),
-                                QStringLiteral("Made by the Corvane project"), picture1);
-    label17->setFont(WindowFonts::installed().banner(9));
-    setTextColour(*label17, kGrey);
-    QLabel* label14 = makeLabel(QStringLiteral("Label14"), QStringLiteral("Corvane"), picture1);
-    label14->setFont(WindowFonts::installed().banner(14.25, true));
-    setTextColour(*label14, kWhite);
-    QLabel* label15 = makeLabel(QStringLiteral("Label15"),
-                                QStringLiteral("Create Your Own WP Plugins In Minutes."), picture1);
-    label15->setFont(WindowFonts::installed().banner(11.25));
-    setTextColour(*label15, kWhite);
-    auto* banner = new QVBoxLayout(picture1);
-    banner->setContentsMargins(10, 2, 10, 6);
-    banner->setSpacing(0);
-    banner->addWidget(label17, 0, Qt::AlignRight);
+    banner->setPalette(bannerPalette);
+    QLabel* creditLine =
+        makeLabel(QStringLiteral("Label17"), QStringLiteral("Made by the Corvane project"), banner);
+    creditLine->setFont(WindowFonts::installed().banner(9));
+    setTextColour(*creditLine, kGrey);
+    QLabel* title = makeLabel(QStringLiteral("Label14"), QStringLiteral("Corvane"), banner);
+    title->setFont(WindowFonts::installed().banner(14.25, true));
+    setTextColour(*title, kWhite);
+    QLabel* tagLine = makeLabel(QStringLiteral("Label15"),
+                                QStringLiteral("Create Your Own WP Plugins In Minutes."), banner);
+    tagLine->setFont(WindowFonts::installed().banner(11.25));
+    setTextColour(*tagLine, kWhite);
+    auto* bannerLayout = new QVBoxLayout(banner);
+    bannerLayout->setContentsMargins(10, 2, 10, 6);
+    bannerLayout->setSpacing(0);
+    bannerLayout->addWidget(creditLine, 0, Qt::AlignRight);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(14);
-    titleRow->addWidget(label14, 0, Qt::AlignBottom);
-    titleRow->addWidget(label15, 0, Qt::AlignBottom);
+    titleRow->addWidget(title, 0, Qt::AlignBottom);
+    titleRow->addWidget(tagLine, 0, Qt::AlignBottom);
     titleRow->addStretch();
-    banner->addStretch();
-    banner->addLayout(titleRow);
-    return picture1;
+    bannerLayout->addStretch();
+    bannerLayout->addLayout(titleRow);
+    return banner;
 }
 
 QGridLayout* MainWindow::buildDetailsStep()
@@ -215,60 +215,60 @@ QGridLayout* MainWindow::buildDetailsStep()
     auto* details = new QGridLayout;
     details->setHorizontalSpacing(6);
     details->setVerticalSpacing(5);
-    details->addWidget(makeLabel1Member(0, QStringLiteral("Step 1: Enter Plugin Info"), true, this),
-                       0, 0, 1, 3);
-    ClickableLabel* label16 =
+    details->addWidget(makeStepText(0, QStringLiteral("Step 1: Enter Plugin Info"), true, this), 0,
+                       0, 1, 3);
+    ClickableLabel* quickOverviewLink =
         makeLink(QStringLiteral("Label16"), QStringLiteral("Quick Overview"), true, this);
-    connect(label16, &ClickableLabel::clicked, this, &MainWindow::Label16_Click);
-    details->addWidget(label16, 0, 3, Qt::AlignRight);
+    connect(quickOverviewLink, &ClickableLabel::clicked, this, &MainWindow::onQuickOverviewClicked);
+    details->addWidget(quickOverviewLink, 0, 3, Qt::AlignRight);
 
-    txtPlugin_Name = makeBox(QStringLiteral("txtPlugin_Name"), QStringLiteral("Plugin Name"), {},
-                             QStringLiteral("Enter the name of the plugin."), this);
-    txtPlugin_Version = makeBox(QStringLiteral("txtPlugin_Version"),
-                                QStringLiteral("Version Number"), QStringLiteral("1.0"), {}, this);
-    txtPlugin_Uri = makeBox(QStringLiteral("txtPlugin_Uri"), QStringLiteral("Plugin URI"),
-                            kInitialUrl, QStringLiteral("Enter the url of the plugin."), this);
-    txtPlugin_License = makeBox(QStringLiteral("txtPlugin_License"), QStringLiteral("License"),
-                                QStringLiteral("GPL"),
-                                QStringLiteral("Enter the license type that you will use (GPL "
-                                               "etc). For more details, google \"WordPress "
-                                               "Licenses\"."),
-                                this);
-    txtPlugin_Author = makeBox(QStringLiteral("txtPlugin_Author"), QStringLiteral("Author"), {},
-                               QStringLiteral("Enter your name or brand here."), this);
-    txtPlugin_AuthorUrl = makeBox(QStringLiteral("txtPlugin_AuthorUrl"),
-                                  QStringLiteral("Author Url"), kInitialUrl, {}, this);
-    txtPlugin_Version->setFixedWidth(kShortBoxWidth);
-    txtPlugin_License->setFixedWidth(kShortBoxWidth);
+    m_pluginNameEdit = makeBox(QStringLiteral("txtPlugin_Name"), QStringLiteral("Plugin Name"), {},
+                               QStringLiteral("Enter the name of the plugin."), this);
+    m_versionEdit = makeBox(QStringLiteral("txtPlugin_Version"), QStringLiteral("Version Number"),
+                            QStringLiteral("1.0"), {}, this);
+    m_pluginUriEdit = makeBox(QStringLiteral("txtPlugin_Uri"), QStringLiteral("Plugin URI"),
+                              kInitialUrl, QStringLiteral("Enter the url of the plugin."), this);
+    m_licenseEdit = makeBox(QStringLiteral("txtPlugin_License"), QStringLiteral("License"),
+                            QStringLiteral("GPL"),
+                            QStringLiteral("Enter the license type that you will use (GPL "
+                                           "etc). For more details, google \"WordPress "
+                                           "Licenses\"."),
+                            this);
+    m_authorEdit = makeBox(QStringLiteral("txtPlugin_Author"), QStringLiteral("Author"), {},
+                           QStringLiteral("Enter your name or brand here."), this);
+    m_authorUrlEdit = makeBox(QStringLiteral("txtPlugin_AuthorUrl"), QStringLiteral("Author Url"),
+                              kInitialUrl, {}, this);
+    m_versionEdit->setFixedWidth(kShortBoxWidth);
+    m_licenseEdit->setFixedWidth(kShortBoxWidth);
 
-    txtPlugin_Description = new QPlainTextEdit(this);
-    txtPlugin_Description->setObjectName(QStringLiteral("txtPlugin_Description"));
-    txtPlugin_Description->setAccessibleName(QStringLiteral("Description"));
-    txtPlugin_Description->setToolTip(
+    m_descriptionEdit = new QPlainTextEdit(this);
+    m_descriptionEdit->setObjectName(QStringLiteral("txtPlugin_Description"));
+    m_descriptionEdit->setAccessibleName(QStringLiteral("Description"));
+    m_descriptionEdit->setToolTip(
         QStringLiteral("Enter a quick description of what the plugin does."));
-    txtPlugin_Description->setTabChangesFocus(true);
-    txtPlugin_Description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtPlugin_Description->setFixedHeight(twoLinesHigh(*txtPlugin_Description));
+    m_descriptionEdit->setTabChangesFocus(true);
+    m_descriptionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_descriptionEdit->setFixedHeight(twoLinesHigh(*m_descriptionEdit));
 
     details->addWidget(makeLabel(QStringLiteral("Label2"), QStringLiteral("Plugin Name"), this), 1,
                        0);
-    details->addWidget(txtPlugin_Name, 1, 1);
+    details->addWidget(m_pluginNameEdit, 1, 1);
     details->addWidget(makeLabel(QStringLiteral("Label6"), QStringLiteral("Version Number:"), this),
                        1, 2);
-    details->addWidget(txtPlugin_Version, 1, 3, Qt::AlignLeft);
+    details->addWidget(m_versionEdit, 1, 3, Qt::AlignLeft);
     details->addWidget(makeLabel(QStringLiteral("Label4"), QStringLiteral("Plugin URI:"), this), 2,
                        0);
-    details->addWidget(txtPlugin_Uri, 2, 1);
+    details->addWidget(m_pluginUriEdit, 2, 1);
     details->addWidget(makeLabel(QStringLiteral("Label9"), QStringLiteral("License:"), this), 2, 2);
-    details->addWidget(txtPlugin_License, 2, 3, Qt::AlignLeft);
+    details->addWidget(m_licenseEdit, 2, 3, Qt::AlignLeft);
     details->addWidget(makeLabel(QStringLiteral("Label5"), QStringLiteral("Description:"), this), 3,
                        0, Qt::AlignTop);
-    details->addWidget(txtPlugin_Description, 3, 1, 1, 3);
+    details->addWidget(m_descriptionEdit, 3, 1, 1, 3);
     details->addWidget(makeLabel(QStringLiteral("Label7"), QStringLiteral("Author:"), this), 4, 0);
-    details->addWidget(txtPlugin_Author, 4, 1);
+    details->addWidget(m_authorEdit, 4, 1);
     details->addWidget(makeLabel(QStringLiteral("Label8"), QStringLiteral("Author Url:"), this), 4,
                        2);
-    details->addWidget(txtPlugin_AuthorUrl, 4, 3);
+    details->addWidget(m_authorUrlEdit, 4, 3);
     details->setColumnStretch(1, 3);
     details->setColumnStretch(3, 2);
     return details;
@@ -277,22 +277,21 @@ QGridLayout* MainWindow::buildDetailsStep()
 void MainWindow::addImagesStep(QVBoxLayout& steps)
 {
     auto* imagesHeading = new QHBoxLayout;
-    imagesHeading->addWidget(makeLabel1Member(
+    imagesHeading->addWidget(makeStepText(
         2, QStringLiteral("Step 2 (Functionality): Include Images Inside  Your Plugin"), true,
         this));
     imagesHeading->addStretch();
-    ClickableLabel* label3 =
+    ClickableLabel* helpLink =
         makeLink(QStringLiteral("Label3"), QStringLiteral("Help"), false, this);
-    connect(label3, &ClickableLabel::clicked, this, &MainWindow::Label3_Click);
-    imagesHeading->addWidget(label3);
+    connect(helpLink, &ClickableLabel::clicked, this, &MainWindow::onHelpClicked);
+    imagesHeading->addWidget(helpLink);
     steps.addLayout(imagesHeading);
-    cmdOpenImagesFolder = makeTallButton(
+    m_addImagesButton = makeTallButton(
         QStringLiteral("cmdOpenImagesFolder"),
         QStringLiteral("Add Images  (Click To Open The Images Folder For This Plugin)"), this);
-    connect(cmdOpenImagesFolder, &QPushButton::clicked, this,
-            &MainWindow::cmdOpenImagesFolder_Click);
-    steps.addWidget(cmdOpenImagesFolder);
-    QLabel* imageNote = makeLabel1Member(
+    connect(m_addImagesButton, &QPushButton::clicked, this, &MainWindow::onAddImagesClicked);
+    steps.addWidget(m_addImagesButton);
+    QLabel* imageNote = makeStepText(
         5,
         QStringLiteral("Your users will be able to add these images to their WordPress Pages / "
                        "Posts through an icon that will appear under the TinyMCE content editor "
@@ -305,75 +304,76 @@ void MainWindow::addImagesStep(QVBoxLayout& steps)
 
 void MainWindow::addBrandingStep(QVBoxLayout& steps)
 {
-    steps.addWidget(makeLabel1Member(
+    steps.addWidget(makeStepText(
         4, QStringLiteral("Step 3: Add Your Brand To the WordPress Admin Area (Optional)"), true,
         this));
-    frBranding = new QGroupBox(QStringLiteral("Branding  "), this);
-    frBranding->setObjectName(QStringLiteral("frBranding"));
-    chkAddBranding = new QCheckBox(QStringLiteral("Enable Branding ."), frBranding);
-    chkAddBranding->setObjectName(QStringLiteral("chkAddBranding"));
-    chkAddBranding->setAccessibleName(QStringLiteral("Enable Branding"));
-    ClickableLabel* label13 =
-        makeLink(QStringLiteral("Label13"), QStringLiteral("Suggestions"), false, frBranding);
-    connect(label13, &ClickableLabel::clicked, this, &MainWindow::Label13_Click);
-    txtBanner_url = makeBox(QStringLiteral("txtBanner_url"), QStringLiteral("Banner Url"),
-                            kInitialUrl, {}, frBranding);
-    txtBanner_linkto = makeBox(QStringLiteral("txtBanner_linkto"), QStringLiteral("Link To"),
-                               kInitialUrl, {}, frBranding);
+    m_brandingFrame = new QGroupBox(QStringLiteral("Branding  "), this);
+    m_brandingFrame->setObjectName(QStringLiteral("frBranding"));
+    m_brandingCheck = new QCheckBox(QStringLiteral("Enable Branding ."), m_brandingFrame);
+    m_brandingCheck->setObjectName(QStringLiteral("chkAddBranding"));
+    m_brandingCheck->setAccessibleName(QStringLiteral("Enable Branding"));
+    ClickableLabel* suggestionsLink =
+        makeLink(QStringLiteral("Label13"), QStringLiteral("Suggestions"), false, m_brandingFrame);
+    connect(suggestionsLink, &ClickableLabel::clicked, this, &MainWindow::onSuggestionsClicked);
+    m_bannerUrlEdit = makeBox(QStringLiteral("txtBanner_url"), QStringLiteral("Banner Url"),
+                              kInitialUrl, {}, m_brandingFrame);
+    m_bannerLinkEdit = makeBox(QStringLiteral("txtBanner_linkto"), QStringLiteral("Link To"),
+                               kInitialUrl, {}, m_brandingFrame);
     // Connected after the initial texts, so the box starts unticked.
-    connect(txtBanner_url, &QLineEdit::textChanged, this, &MainWindow::txtBanner_url_Change);
-    connect(txtBanner_linkto, &QLineEdit::textChanged, this, &MainWindow::txtBanner_linkto_Change);
-    auto* branding = new QGridLayout(frBranding);
+    connect(m_bannerUrlEdit, &QLineEdit::textChanged, this, &MainWindow::onBannerUrlChanged);
+    connect(m_bannerLinkEdit, &QLineEdit::textChanged, this, &MainWindow::onBannerLinkChanged);
+    auto* branding = new QGridLayout(m_brandingFrame);
     branding->setHorizontalSpacing(6);
     branding->setVerticalSpacing(5);
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(16);
-    switchRow->addWidget(chkAddBranding);
-    switchRow->addWidget(label13);
+    switchRow->addWidget(m_brandingCheck);
+    switchRow->addWidget(suggestionsLink);
     switchRow->addStretch();
     branding->addLayout(switchRow, 0, 0, 1, 2);
     branding->addWidget(
-        makeLabel(QStringLiteral("Label10"), QStringLiteral("Banner Url:"), frBranding), 1, 0);
-    branding->addWidget(txtBanner_url, 1, 1);
+        makeLabel(QStringLiteral("Label10"), QStringLiteral("Banner Url:"), m_brandingFrame), 1, 0);
+    branding->addWidget(m_bannerUrlEdit, 1, 1);
     branding->addWidget(
-        makeLabel(QStringLiteral("Label12"), QStringLiteral("Link To:"), frBranding), 2, 0);
-    branding->addWidget(txtBanner_linkto, 2, 1);
+        makeLabel(QStringLiteral("Label12"), QStringLiteral("Link To:"), m_brandingFrame), 2, 0);
+    branding->addWidget(m_bannerLinkEdit, 2, 1);
     branding->setColumnStretch(1, 1);
-    steps.addWidget(frBranding);
+    steps.addWidget(m_brandingFrame);
 }
 
 void MainWindow::addGenerateStep(QVBoxLayout& steps)
 {
-    steps.addWidget(makeLabel1Member(1, QStringLiteral("Step 4: Generate Plugin"), true, this));
-    vbtnGenerate =
+    steps.addWidget(makeStepText(1, QStringLiteral("Step 4: Generate Plugin"), true, this));
+    m_generateButton =
         makeTallButton(QStringLiteral("vbtnGenerate"), QStringLiteral("Generate Plugin"), this);
-    connect(vbtnGenerate, &QPushButton::clicked, this, &MainWindow::vbtnGenerate_Click);
-    steps.addWidget(vbtnGenerate);
+    connect(m_generateButton, &QPushButton::clicked, this, &MainWindow::onGenerateClicked);
+    steps.addWidget(m_generateButton);
 }
 
 // The holder frame lies beyond the right edge: never seen, and reached only
 // through the focus order.
 void MainWindow::buildHolderFrame()
 {
-    auto* frame1 = new QWidget(this);
-    frame1->setObjectName(QStringLiteral("Frame1"));
-    cmdPluginPrefix = new QPushButton(QStringLiteral("Plugin Prefix"), frame1);
-    cmdPluginPrefix->setObjectName(QStringLiteral("cmdPluginPrefix"));
-    cmdPluginPrefix->setAccessibleName(cmdPluginPrefix->text());
-    cmdPluginPrefix->setAutoDefault(false);
-    connect(cmdPluginPrefix, &QPushButton::clicked, this, &MainWindow::cmdPluginPrefix_Click);
-    const QSize holderSize = cmdPluginPrefix->sizeHint();
-    frame1->setGeometry(QRect(QPoint(kClientSize.width() + holderSize.width(), 0), holderSize));
-    cmdPluginPrefix->setGeometry(QRect(QPoint(), holderSize));
+    auto* holderFrame = new QWidget(this);
+    holderFrame->setObjectName(QStringLiteral("Frame1"));
+    m_pluginPrefixButton = new QPushButton(QStringLiteral("Plugin Prefix"), holderFrame);
+    m_pluginPrefixButton->setObjectName(QStringLiteral("cmdPluginPrefix"));
+    m_pluginPrefixButton->setAccessibleName(m_pluginPrefixButton->text());
+    m_pluginPrefixButton->setAutoDefault(false);
+    connect(m_pluginPrefixButton, &QPushButton::clicked, this, &MainWindow::onPluginPrefixClicked);
+    const QSize holderSize = m_pluginPrefixButton->sizeHint();
+    holderFrame->setGeometry(
+        QRect(QPoint(kClientSize.width() + holderSize.width(), 0), holderSize));
+    m_pluginPrefixButton->setGeometry(QRect(QPoint(), holderSize));
 }
 
 void MainWindow::arrangeFocusOrder()
 {
-    QWidget* const order[] = {txtPlugin_Name,      txtPlugin_Version,     txtPlugin_Uri,
-                              txtPlugin_License,   txtPlugin_Description, txtPlugin_Author,
-                              txtPlugin_AuthorUrl, cmdOpenImagesFolder,   vbtnGenerate,
-                              cmdPluginPrefix,     txtBanner_url,         txtBanner_linkto,
-                              chkAddBranding};
+    QWidget* const order[] = {m_pluginNameEdit,     m_versionEdit,     m_pluginUriEdit,
+                              m_licenseEdit,        m_descriptionEdit, m_authorEdit,
+                              m_authorUrlEdit,      m_addImagesButton, m_generateButton,
+                              m_pluginPrefixButton, m_bannerUrlEdit,   m_bannerLinkEdit,
+                              m_brandingCheck};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -381,17 +381,17 @@ void MainWindow::arrangeFocusOrder()
 PluginRequest MainWindow::request() const
 {
     PluginRequest request;
-    request.name = txtPlugin_Name->text();
-    request.uri = txtPlugin_Uri->text();
-    request.description = textWithCrLf(*txtPlugin_Description);
-    request.version = txtPlugin_Version->text();
-    request.author = txtPlugin_Author->text();
-    request.authorUrl = txtPlugin_AuthorUrl->text();
-    request.license = txtPlugin_License->text();
+    request.name = m_pluginNameEdit->text();
+    request.uri = m_pluginUriEdit->text();
+    request.description = textWithCrLf(*m_descriptionEdit);
+    request.version = m_versionEdit->text();
+    request.author = m_authorEdit->text();
+    request.authorUrl = m_authorUrlEdit->text();
+    request.license = m_licenseEdit->text();
     request.prefix = m_prefix;
-    request.addBranding = chkAddBranding->isChecked();
-    request.bannerUrl = txtBanner_url->text();
-    request.bannerLinkTo = txtBanner_linkto->text();
+    request.addBranding = m_brandingCheck->isChecked();
+    request.bannerUrl = m_bannerUrlEdit->text();
+    request.bannerLinkTo = m_bannerLinkEdit->text();
     return request;
 }
 
@@ -405,14 +405,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QWidget::closeEvent(event);
 }
 
-void MainWindow::Form_Load()
+void MainWindow::initialise()
 {
-    frBranding->setEnabled(true);
+    m_brandingFrame->setEnabled(true);
     setWindowTitle(ApplicationName());
     m_prefix = NewPluginPrefix(m_random, m_folders.pluginFolder());
 }
 
-void MainWindow::cmdOpenImagesFolder_Click()
+void MainWindow::onAddImagesClicked()
 {
     const QString folder = m_folders.workFolder(m_prefix);
     // Only the last level is made: a missing plugin folder means a broken
@@ -427,7 +427,7 @@ void MainWindow::cmdOpenImagesFolder_Click()
     }
 }
 
-void MainWindow::Label13_Click()
+void MainWindow::onSuggestionsClicked()
 {
     m_desktop.showMessage(
         QStringLiteral("Tip"),
@@ -438,7 +438,7 @@ void MainWindow::Label13_Click()
         Icon::Information);
 }
 
-void MainWindow::Label16_Click()
+void MainWindow::onQuickOverviewClicked()
 {
     m_desktop.showMessage(
         QStringLiteral("Quick Overview"),
@@ -452,23 +452,23 @@ void MainWindow::Label16_Click()
         Icon::Information);
 }
 
-void MainWindow::Label3_Click()
+void MainWindow::onHelpClicked()
 {
     InstructionsWindow instructions(this);
     instructions.exec();
 }
 
-void MainWindow::txtBanner_url_Change()
+void MainWindow::onBannerUrlChanged()
 {
-    chkAddBranding->setChecked(true);
+    m_brandingCheck->setChecked(true);
 }
 
-void MainWindow::txtBanner_linkto_Change()
+void MainWindow::onBannerLinkChanged()
 {
-    chkAddBranding->setChecked(true);
+    m_brandingCheck->setChecked(true);
 }
 
-void MainWindow::vbtnGenerate_Click()
+void MainWindow::onGenerateClicked()
 {
     const PluginRequest request = this->request();
     if (!IsComplete(request)) {
@@ -512,7 +512,7 @@ void MainWindow::finishGeneration(const GenerationOutcome& outcome)
     m_desktop.quit();
 }
 
-void MainWindow::cmdPluginPrefix_Click()
+void MainWindow::onPluginPrefixClicked()
 {
     m_prefix = NewPluginPrefix(m_random, m_folders.pluginFolder());
     m_desktop.showMessage(ApplicationName(), m_prefix, Icon::None);

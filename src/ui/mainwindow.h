@@ -1,11 +1,11 @@
 #pragma once
 
 #include "generator/appfolders.h"
-#include "ui/desktopservices.h"
 #include "generator/generation.h"
 #include "generator/pluginrequest.h"
 #include "generator/processrunner.h"
 #include "generator/randomsource.h"
+#include "ui/desktopservices.h"
 
 #include <QFuture>
 #include <QWidget>
@@ -45,15 +45,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Form_Load();
-    void cmdOpenImagesFolder_Click();
-    void Label13_Click();
-    void Label16_Click();
-    void Label3_Click();
-    void txtBanner_url_Change();
-    void txtBanner_linkto_Change();
-    void vbtnGenerate_Click();
-    void cmdPluginPrefix_Click();
+    void initialise();
+    void onAddImagesClicked();
+    void onSuggestionsClicked();
+    void onQuickOverviewClicked();
+    void onHelpClicked();
+    void onBannerUrlChanged();
+    void onBannerLinkChanged();
+    void onGenerateClicked();
+    void onPluginPrefixClicked();
 
     void buildControls();
     QWidget* buildBanner();
@@ -74,20 +74,23 @@ private:
     QFuture<GenerationOutcome> m_generation;
     GenerationProgress* m_progress = nullptr;
 
-    QLineEdit* txtPlugin_Name = nullptr;
-    QLineEdit* txtPlugin_Version = nullptr;
-    QLineEdit* txtPlugin_Uri = nullptr;
-    QLineEdit* txtPlugin_License = nullptr;
-    QPlainTextEdit* txtPlugin_Description = nullptr;
-    QLineEdit* txtPlugin_Author = nullptr;
-    QLineEdit* txtPlugin_AuthorUrl = nullptr;
-    QPushButton* cmdOpenImagesFolder = nullptr;
-    QGroupBox* frBranding = nullptr;
-    QCheckBox* chkAddBranding = nullptr;
-    QLineEdit* txtBanner_url = nullptr;
-    QLineEdit* txtBanner_linkto = nullptr;
-    QPushButton* vbtnGenerate = nullptr;
-    QPushButton* cmdPluginPrefix = nullptr;
+    // Each control's object name is the name it carries in the window's design
+    // (txtPlugin_Name, vbtnGenerate, Label16, ...), not the member's: tests
+    // find widgets by those names, so they stay.
+    QLineEdit* m_pluginNameEdit = nullptr;
+    QLineEdit* m_versionEdit = nullptr;
+    QLineEdit* m_pluginUriEdit = nullptr;
+    QLineEdit* m_licenseEdit = nullptr;
+    QPlainTextEdit* m_descriptionEdit = nullptr;
+    QLineEdit* m_authorEdit = nullptr;
+    QLineEdit* m_authorUrlEdit = nullptr;
+    QPushButton* m_addImagesButton = nullptr;
+    QGroupBox* m_brandingFrame = nullptr;
+    QCheckBox* m_brandingCheck = nullptr;
+    QLineEdit* m_bannerUrlEdit = nullptr;
+    QLineEdit* m_bannerLinkEdit = nullptr;
+    QPushButton* m_generateButton = nullptr;
+    QPushButton* m_pluginPrefixButton = nullptr;
 };
 
 } // namespace corvane
