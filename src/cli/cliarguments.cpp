@@ -19,7 +19,7 @@ struct FieldOption
 
 QList<FieldOption> fieldOptions()
 {
-    const QString www = QStringLiteral("http://www.");
+    const PluginRequest defaults = DefaultPluginRequest();
     return {
         {QStringLiteral("name"),
          QStringLiteral("The plugin's name (required)."),
@@ -36,19 +36,19 @@ QList<FieldOption> fieldOptions()
          {},
          &PluginRequest::author,
          true},
-        {QStringLiteral("uri"), QStringLiteral("The plugin's web address."), www,
+        {QStringLiteral("uri"), QStringLiteral("The plugin's web address."), defaults.uri,
          &PluginRequest::uri, true},
         {QStringLiteral("plugin-version"), QStringLiteral("The plugin's version."),
-         QStringLiteral("1.0"), &PluginRequest::version, true},
-        {QStringLiteral("license"), QStringLiteral("The plugin's licence."), QStringLiteral("GPL"),
+         defaults.version, &PluginRequest::version, true},
+        {QStringLiteral("license"), QStringLiteral("The plugin's licence."), defaults.license,
          &PluginRequest::license, true},
-        {QStringLiteral("author-url"), QStringLiteral("The author's web address."), www,
-         &PluginRequest::authorUrl, true},
+        {QStringLiteral("author-url"), QStringLiteral("The author's web address."),
+         defaults.authorUrl, &PluginRequest::authorUrl, true},
         {QStringLiteral("banner-url"),
-         QStringLiteral("Address of a banner image for the admin area (turns branding on)."), www,
-         &PluginRequest::bannerUrl, true},
+         QStringLiteral("Address of a banner image for the admin area (turns branding on)."),
+         defaults.bannerUrl, &PluginRequest::bannerUrl, true},
         {QStringLiteral("banner-link"),
-         QStringLiteral("Where the banner links to (turns branding on)."), www,
+         QStringLiteral("Where the banner links to (turns branding on)."), defaults.bannerLinkTo,
          &PluginRequest::bannerLinkTo, true},
     };
 }
@@ -97,8 +97,8 @@ CliParse ParseCliArguments(const QStringList& arguments)
     for (const FieldOption& field : fields) {
         QCommandLineOption option(field.name, field.description, QStringLiteral("TEXT"));
         if (!field.defaultValue.isEmpty()) {
-            option.setDescription(field.description
-                                  + QStringLiteral(" Default: \"%1\".").arg(field.defaultValue));
+            option.setDescription(field.description +
+                                  QStringLiteral(" Default: \"%1\".").arg(field.defaultValue));
             option.setDefaultValue(field.defaultValue);
         }
         fieldSwitches.append(option);

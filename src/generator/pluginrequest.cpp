@@ -2,6 +2,19 @@
 
 namespace corvane {
 
+PluginRequest DefaultPluginRequest()
+{
+    const QString webAddress = QStringLiteral("http://www.");
+    PluginRequest request;
+    request.uri = webAddress;
+    request.version = QStringLiteral("1.0");
+    request.authorUrl = webAddress;
+    request.license = QStringLiteral("GPL");
+    request.bannerUrl = webAddress;
+    request.bannerLinkTo = webAddress;
+    return request;
+}
+
 bool IsComplete(const PluginRequest& request)
 {
     // Checked in this order; a field that holds only spaces counts as filled.

@@ -20,6 +20,10 @@ struct PluginRequest
     QString bannerLinkTo;
 };
 
+// What a new plugin starts with: the window's initial texts and the CLI's
+// defaults. The web addresses hold "http://www." for the user to complete.
+PluginRequest DefaultPluginRequest();
+
 inline constexpr char16_t kIncompleteMessage[] = u"Please complete all fields.";
 
 // Whether every descriptive field holds at least one character.

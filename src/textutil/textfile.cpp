@@ -2,7 +2,6 @@
 
 #include "textutil/stringtransforms.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -90,30 +89,8 @@ IoResult SaveTextFile(const TextBuffer& buffer, const QString& path)
 
 bool PathExists(const QString& path, bool folderFlag)
 {
-    if (path.isEmpty())
-        return false;
-    const QDir::Filters visibility = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
-    const bool endsWithSeparator = path.endsWith(u'/') || path.endsWith(u'\\');
-    if (endsWithSeparator) {
-        // Searching inside a folder: the folder's own "." entry matches when
-        // folders count, otherwise any file inside it does.
-        const QDir dir(path);
-        if (!dir.exists())
-            return false;
-        if (folderFlag)
-            return true;
-        return !dir.entryList(QDir::Files | visibility).isEmpty();
-    }
-
     const QFileInfo info(path);
-    const QString last = info.fileName();
-    if (last.contains(u'*') || last.contains(u'?')) {
-        QDir::Filters filters = QDir::Files | visibility;
-        if (folderFlag)
-            filters |= QDir::Dirs;
-        return !QDir(info.path()).entryList({last}, filters).isEmpty();
-    }
-    if (!info.exists())
+    if (path.isEmpty() || !info.exists())
         return false;
     return info.isDir() ? folderFlag : true;
 }

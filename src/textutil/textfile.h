@@ -24,8 +24,7 @@ IoResult LoadTextFile(TextBuffer& buffer, const QString& path);
 IoResult SaveTextFile(const TextBuffer& buffer, const QString& path);
 
 // Whether the path names an existing file (whatever its attributes), or an
-// existing folder when folderFlag is set. A path that ends in a separator
-// searches inside that folder. The last component may hold * and ? wildcards.
+// existing folder when folderFlag is set. Every character is taken literally.
 bool PathExists(const QString& path, bool folderFlag);
 
 } // namespace corvane

@@ -39,8 +39,6 @@ constexpr QSize kClientSize(509, 582);
 constexpr int kBannerHeight = 64;
 constexpr int kShortBoxWidth = 72;
 
-const QString kInitialUrl = QStringLiteral("http://www.");
-
 void setTextColour(QWidget& widget, const QColor& colour)
 {
     QPalette palette = widget.palette();
@@ -222,22 +220,23 @@ QGridLayout* MainWindow::buildDetailsStep()
     connect(quickOverviewLink, &ClickableLabel::clicked, this, &MainWindow::onQuickOverviewClicked);
     details->addWidget(quickOverviewLink, 0, 3, Qt::AlignRight);
 
+    const PluginRequest initial = DefaultPluginRequest();
     m_pluginNameEdit = makeBox(QStringLiteral("txtPlugin_Name"), QStringLiteral("Plugin Name"), {},
                                QStringLiteral("Enter the name of the plugin."), this);
     m_versionEdit = makeBox(QStringLiteral("txtPlugin_Version"), QStringLiteral("Version Number"),
-                            QStringLiteral("1.0"), {}, this);
+                            initial.version, {}, this);
     m_pluginUriEdit = makeBox(QStringLiteral("txtPlugin_Uri"), QStringLiteral("Plugin URI"),
-                              kInitialUrl, QStringLiteral("Enter the url of the plugin."), this);
-    m_licenseEdit = makeBox(QStringLiteral("txtPlugin_License"), QStringLiteral("License"),
-                            QStringLiteral("GPL"),
-                            QStringLiteral("Enter the license type that you will use (GPL "
-                                           "etc). For more details, google \"WordPress "
-                                           "Licenses\"."),
-                            this);
+                              initial.uri, QStringLiteral("Enter the url of the plugin."), this);
+    m_licenseEdit =
+        makeBox(QStringLiteral("txtPlugin_License"), QStringLiteral("License"), initial.license,
+                QStringLiteral("Enter the license type that you will use (GPL "
+                               "etc). For more details, google \"WordPress "
+                               "Licenses\"."),
+                this);
     m_authorEdit = makeBox(QStringLiteral("txtPlugin_Author"), QStringLiteral("Author"), {},
                            QStringLiteral("Enter your name or brand here."), this);
     m_authorUrlEdit = makeBox(QStringLiteral("txtPlugin_AuthorUrl"), QStringLiteral("Author Url"),
-                              kInitialUrl, {}, this);
+                              initial.authorUrl, {}, this);
     m_versionEdit->setFixedWidth(kShortBoxWidth);
     m_licenseEdit->setFixedWidth(kShortBoxWidth);
 
@@ -315,10 +314,11 @@ void MainWindow::addBrandingStep(QVBoxLayout& steps)
     ClickableLabel* suggestionsLink =
         makeLink(QStringLiteral("Label13"), QStringLiteral("Suggestions"), false, m_brandingFrame);
     connect(suggestionsLink, &ClickableLabel::clicked, this, &MainWindow::onSuggestionsClicked);
+    const PluginRequest initial = DefaultPluginRequest();
     m_bannerUrlEdit = makeBox(QStringLiteral("txtBanner_url"), QStringLiteral("Banner Url"),
-                              kInitialUrl, {}, m_brandingFrame);
+                              initial.bannerUrl, {}, m_brandingFrame);
     m_bannerLinkEdit = makeBox(QStringLiteral("txtBanner_linkto"), QStringLiteral("Link To"),
-                               kInitialUrl, {}, m_brandingFrame);
+                               initial.bannerLinkTo, {}, m_brandingFrame);
     // Connected after the initial texts, so the box starts unticked.
     connect(m_bannerUrlEdit, &QLineEdit::textChanged, this, &MainWindow::onBannerUrlChanged);
     connect(m_bannerLinkEdit, &QLineEdit::textChanged, this, &MainWindow::onBannerLinkChanged);

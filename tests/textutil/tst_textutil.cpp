@@ -233,15 +233,14 @@ void TestTextUtil::pathExists()
     QVERIFY(!PathExists(empty + u"/"_s, false));
     QVERIFY(PathExists(empty, true));
     QVERIFY(!PathExists(empty, false));
-    QVERIFY(PathExists(full + u"/"_s, false)); // a hidden file inside is found
+    QVERIFY(!PathExists(full + u"/"_s, false));
     QVERIFY(PathExists(full + u"/.hidden"_s, false));
     QVERIFY(PathExists(readOnly, false));
     QVERIFY(PathExists(readOnly, true));
     QVERIFY(!PathExists(dir.filePath(u"missing/"_s), true));
     QVERIFY(!PathExists(dir.filePath(u"missing"_s), false));
-    QVERIFY(PathExists(dir.filePath(u"r?.txt"_s), false));
-    QVERIFY(PathExists(dir.filePath(u"emp*"_s), true));
-    QVERIFY(!PathExists(dir.filePath(u"emp*"_s), false));
+    QVERIFY(!PathExists(dir.filePath(u"r?.txt"_s), false)); // no wildcards
+    QVERIFY(!PathExists(dir.filePath(u"emp*"_s), true));
 }
 
 QTEST_GUILESS_MAIN(TestTextUtil)
