@@ -1,17 +1,26 @@
-# The two everyday commands: `make run` opens the window, `make test` runs every test.
-# Both install what this machine lacks first (see scripts/install-deps.sh).
+# The everyday commands; each first installs what it needs and this machine
+# lacks (scripts/install-deps.sh, lists in scripts/deps/):
+#   make run            build and open the window     sets build ui
+#   make check          the fast tests, no WordPress  sets build ui check
+#   make test           every test, WordPress too     sets build ui check package e2e
+#   make package        the .deb in build/package/    sets build package
+#   make test-sanitize  fast tests under ASan/UBSan   sets build ui check
+#   make bench          the benchmarks                sets build ui bench
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+DEPS = scripts/install-deps.sh
 
-.PHONY: all deps build run demo test test-sanitize bench format clean
+.PHONY: all build build-only run demo check test package test-sanitize bench format clean
 
 all: build
 
-deps:
-	@scripts/install-deps.sh
-
-build: deps
+# The build itself; the targets below install their sets first.
+build-only:
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
+
+build:
+	@$(DEPS) build ui
+	@$(MAKE) --no-print-directory build-only
 
 run: build
 	build/Corvane/corvane
@@ -19,15 +28,30 @@ run: build
 demo: build
 	@scripts/demo.sh
 
-test: build
+check:
+	@$(DEPS) build ui check
+	@$(MAKE) --no-print-directory build-only
+	ctest --preset check -j $(JOBS)
+
+test:
+	@$(DEPS) build ui check package e2e
+	@$(MAKE) --no-print-directory build-only
 	ctest --preset default -j $(JOBS)
 
-test-sanitize: deps
+package:
+	@$(DEPS) build package
+	@$(MAKE) --no-print-directory build-only
+	cd build && cpack
+	@ls build/package/corvane_*.deb
+
+test-sanitize:
+	@$(DEPS) build ui check
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-bench: deps
+bench:
+	@$(DEPS) build ui bench
 	cmake --preset bench >/dev/null
 	cmake --build --preset bench -j $(JOBS)
 	bench/run.sh

@@ -86,7 +86,9 @@ CliParse ParseCliArguments(const QStringList& arguments)
     const QCommandLineOption appFolder(
         QStringLiteral("app-folder"),
         QStringLiteral("The folder that holds template/, plugin/ and output/ (default: the "
-                       "program's folder)."),
+                       "program's folder when it holds template/ and is writable; otherwise the "
+                       "installed templates, and plugin/ and output/ in the user's data "
+                       "folder)."),
         QStringLiteral("DIR"));
 
     parser.addOption(help);

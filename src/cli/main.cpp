@@ -2,8 +2,8 @@
 #include "cli/imagecopy.h"
 #include "generator/appfolders.h"
 #include "generator/generation.h"
-#include "generator/processrunner.h"
 #include "generator/pluginprefix.h"
+#include "generator/processrunner.h"
 #include "generator/randomsource.h"
 
 #include <QCoreApplication>
@@ -28,6 +28,7 @@ int fail(const QString& message, int status)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromUtf16(corvane::kApplicationName));
     using corvane::CliParse;
     CliParse parse = corvane::ParseCliArguments(QCoreApplication::arguments());
     switch (parse.action) {
@@ -49,6 +50,8 @@ int main(int argc, char* argv[])
     corvane::PluginRequest& request = options.request;
     if (!corvane::IsComplete(request))
         return fail(QString::fromUtf16(corvane::kIncompleteMessage), 2);
+    if (const corvane::IoResult created = folders.createDataFolders(); !created.ok())
+        return fail(created.message(), 1);
     if (request.prefix.isEmpty()) {
         corvane::ClockSeededRandom random;
         request.prefix = corvane::NewPluginPrefix(random, folders.pluginFolder());

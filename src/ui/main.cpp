@@ -1,6 +1,7 @@
 #include "generator/appfolders.h"
 #include "generator/processrunner.h"
 #include "generator/randomsource.h"
+#include "ui/applicationidentity.h"
 #include "ui/applicationname.h"
 #include "ui/mainwindow.h"
 #include "ui/qtdesktopservices.h"
@@ -10,12 +11,19 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(corvane::ApplicationName());
+    corvane::IdentifyApplication();
 
     corvane::QtDesktopServices desktop;
+    const corvane::AppFolders folders = corvane::AppFolders::ofExecutable();
+    // A folder that cannot be made is named again by the step that needs it;
+    // the window opens all the same, with every input as usual.
+    if (const corvane::IoResult created = folders.createDataFolders(); !created.ok()) {
+        desktop.showMessage(corvane::ApplicationName(), created.message(),
+                            corvane::DesktopServices::Icon::Warning);
+    }
     corvane::ClockSeededRandom random;
     corvane::SystemProcessRunner runner;
-    corvane::MainWindow window(corvane::AppFolders::ofExecutable(), desktop, random, runner);
+    corvane::MainWindow window(folders, desktop, random, runner);
     window.show();
     return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include "generator/pluginprefix.h"
 #include "textutil/textfile.h"
+#include "ui/applicationidentity.h"
 #include "ui/applicationname.h"
 #include "ui/clickablelabel.h"
 #include "ui/fixedwindow.h"
@@ -134,6 +135,7 @@ MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSourc
       m_runner(runner)
 {
     setObjectName(QStringLiteral("Form2"));
+    setWindowIcon(ApplicationIcon());
     setFont(WindowFonts::installed().control(kControlPointSize));
     buildControls();
     arrangeFocusOrder();

@@ -1,0 +1,22 @@
+# `make package`: a Debian package of what `cmake --install` installs. Its
+# library dependencies are read from the binaries; the archiver is a program
+# the generator starts, which no binary links.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME corvane)
+set(CPACK_PACKAGE_VENDOR "The Corvane project")
+set(CPACK_PACKAGE_CONTACT "The Corvane project <corvane@users.noreply.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION "Corvane makes a WordPress plugin from a folder of image folders:\n\
+the plugin offers the images in the classic editor, the Classic block and the\n\
+block editor. It comes as a desktop window (corvane) and a command-line\n\
+program (corvane-cli).")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "p7zip-full")
+# The window's fonts: it falls back to the system's font without them.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-open-sans, fonts-wine")
+set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
+include(CPack)
