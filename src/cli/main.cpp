@@ -5,6 +5,7 @@
 #include "generator/pluginprefix.h"
 #include "generator/processrunner.h"
 #include "generator/randomsource.h"
+#include "generator/uploadlimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,9 +14,6 @@
 #include <cstdio>
 
 namespace {
-
-// Many PHP installations refuse uploads above this size.
-constexpr qint64 kCommonUploadLimit = 2 * 1024 * 1024;
 
 int fail(const QString& message, int status)
 {
@@ -80,13 +78,8 @@ int main(int argc, char* argv[])
         break;
     }
     const QString archive = QDir::toNativeSeparators(outcome.archivePath);
-    if (QFileInfo(outcome.archivePath).size() > kCommonUploadLimit) {
-        QTextStream(stderr) << "Warning: " << archive
-                            << " is larger than 2 MB; many WordPress hosts refuse such uploads. "
-                               "Raise PHP's upload_max_filesize and post_max_size, or copy the "
-                               "plugin's folder into wp-content/plugins."
-                            << Qt::endl;
-    }
+    if (QFileInfo(outcome.archivePath).size() > corvane::kCommonUploadLimit)
+        QTextStream(stderr) << "Warning: " << corvane::LargeArchiveAdvice(archive) << Qt::endl;
     QTextStream(stdout) << archive << Qt::endl;
     return 0;
 }

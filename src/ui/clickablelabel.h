@@ -4,8 +4,9 @@
 
 namespace corvane {
 
-// A label that acts on a click, drawn as a link: the window's information links
-// take no keyboard focus, so they are plain labels rather than buttons.
+// A label that acts as a link: drawn as its text alone, it opens on a click,
+// takes the focus by Tab, shows that focus, opens on Enter or Space, and is
+// a link with its text to assistive technology.
 class ClickableLabel final : public QLabel
 {
     Q_OBJECT
@@ -13,11 +14,16 @@ class ClickableLabel final : public QLabel
 public:
     explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
 
+    // What a click, a key or an assistive tool's press does.
+    void activate();
+
 signals:
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "generator/pluginprefix.h"
+#include "generator/uploadlimit.h"
 #include "textutil/textfile.h"
 #include "ui/applicationidentity.h"
 #include "ui/applicationname.h"
@@ -8,6 +9,7 @@
 #include "ui/fixedwindow.h"
 #include "ui/generationprogress.h"
 #include "ui/instructionswindow.h"
+#include "ui/readablecolour.h"
 #include "ui/windowfonts.h"
 
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
@@ -69,7 +72,6 @@ ClickableLabel* makeLink(const QString& name, const QString& text, bool bold, QW
     link->setObjectName(name);
     link->setAccessibleName(text);
     link->setFont(WindowFonts::installed().control(kControlPointSize, bold, true));
-    setTextColour(*link, kLinkBlue);
     return link;
 }
 
@@ -127,6 +129,20 @@ QString creationFailure(const QString& folder, const QString& pluginFolder)
     return u"Cannot create the images folder \"" + DisplayPath(folder) + u"\": " + cause + u'.';
 }
 
+// Where the finished plugin is and how large, with the advice the CLI gives
+// when WordPress may refuse to take it.
+QStringList archiveReportLines(const QString& archivePath)
+{
+    const qint64 size = QFileInfo(archivePath).size();
+    const QString shownPath = DisplayPath(archivePath);
+    QStringList lines{u"The plugin's ZIP file (" +
+                      QLocale().formattedDataSize(size, 2, QLocale::DataSizeTraditionalFormat) +
+                      u"):\n" + shownPath};
+    if (size > kCommonUploadLimit)
+        lines += LargeArchiveAdvice(shownPath);
+    return lines;
+}
+
 } // namespace
 
 MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSource& random,
@@ -138,6 +154,7 @@ MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSourc
     setWindowIcon(ApplicationIcon());
     setFont(WindowFonts::installed().control(kControlPointSize));
     buildControls();
+    applyTextColours();
     arrangeFocusOrder();
     MakeFixedCentredWindow(*this, kClientSize);
     initialise();
@@ -217,10 +234,11 @@ QGridLayout* MainWindow::buildDetailsStep()
     details->setVerticalSpacing(5);
     details->addWidget(makeStepText(0, QStringLiteral("Step 1: Enter Plugin Info"), true, this), 0,
                        0, 1, 3);
-    ClickableLabel* quickOverviewLink =
+    m_quickOverviewLink =
         makeLink(QStringLiteral("Label16"), QStringLiteral("Quick Overview"), true, this);
-    connect(quickOverviewLink, &ClickableLabel::clicked, this, &MainWindow::onQuickOverviewClicked);
-    details->addWidget(quickOverviewLink, 0, 3, Qt::AlignRight);
+    connect(m_quickOverviewLink, &ClickableLabel::clicked, this,
+            &MainWindow::onQuickOverviewClicked);
+    details->addWidget(m_quickOverviewLink, 0, 3, Qt::AlignRight);
 
     const PluginRequest initial = DefaultPluginRequest();
     m_pluginNameEdit = makeBox(QStringLiteral("txtPlugin_Name"), QStringLiteral("Plugin Name"), {},
@@ -282,25 +300,23 @@ void MainWindow::addImagesStep(QVBoxLayout& steps)
         2, QStringLiteral("Step 2 (Functionality): Include Images Inside  Your Plugin"), true,
         this));
     imagesHeading->addStretch();
-    ClickableLabel* helpLink =
-        makeLink(QStringLiteral("Label3"), QStringLiteral("Help"), false, this);
-    connect(helpLink, &ClickableLabel::clicked, this, &MainWindow::onHelpClicked);
-    imagesHeading->addWidget(helpLink);
+    m_helpLink = makeLink(QStringLiteral("Label3"), QStringLiteral("Help"), false, this);
+    connect(m_helpLink, &ClickableLabel::clicked, this, &MainWindow::onHelpClicked);
+    imagesHeading->addWidget(m_helpLink);
     steps.addLayout(imagesHeading);
     m_addImagesButton = makeTallButton(
         QStringLiteral("cmdOpenImagesFolder"),
         QStringLiteral("Add Images  (Click To Open The Images Folder For This Plugin)"), this);
     connect(m_addImagesButton, &QPushButton::clicked, this, &MainWindow::onAddImagesClicked);
     steps.addWidget(m_addImagesButton);
-    QLabel* imageNote = makeStepText(
+    m_imageNote = makeStepText(
         5,
         QStringLiteral("Your users will be able to add these images to their WordPress Pages / "
                        "Posts through an icon that will appear under the TinyMCE content editor "
                        "(WordPress Admin Area)."),
         false, this);
-    imageNote->setWordWrap(true);
-    setTextColour(*imageNote, kDarkGrey);
-    steps.addWidget(imageNote);
+    m_imageNote->setWordWrap(true);
+    steps.addWidget(m_imageNote);
 }
 
 void MainWindow::addBrandingStep(QVBoxLayout& steps)
@@ -313,9 +329,9 @@ void MainWindow::addBrandingStep(QVBoxLayout& steps)
     m_brandingCheck = new QCheckBox(QStringLiteral("Enable Branding ."), m_brandingFrame);
     m_brandingCheck->setObjectName(QStringLiteral("chkAddBranding"));
     m_brandingCheck->setAccessibleName(QStringLiteral("Enable Branding"));
-    ClickableLabel* suggestionsLink =
+    m_suggestionsLink =
         makeLink(QStringLiteral("Label13"), QStringLiteral("Suggestions"), false, m_brandingFrame);
-    connect(suggestionsLink, &ClickableLabel::clicked, this, &MainWindow::onSuggestionsClicked);
+    connect(m_suggestionsLink, &ClickableLabel::clicked, this, &MainWindow::onSuggestionsClicked);
     const PluginRequest initial = DefaultPluginRequest();
     m_bannerUrlEdit = makeBox(QStringLiteral("txtBanner_url"), QStringLiteral("Banner Url"),
                               initial.bannerUrl, {}, m_brandingFrame);
@@ -330,7 +346,7 @@ void MainWindow::addBrandingStep(QVBoxLayout& steps)
     auto* switchRow = new QHBoxLayout;
     switchRow->setSpacing(16);
     switchRow->addWidget(m_brandingCheck);
-    switchRow->addWidget(suggestionsLink);
+    switchRow->addWidget(m_suggestionsLink);
     switchRow->addStretch();
     branding->addLayout(switchRow, 0, 0, 1, 2);
     branding->addWidget(
@@ -371,13 +387,22 @@ void MainWindow::buildHolderFrame()
 
 void MainWindow::arrangeFocusOrder()
 {
-    QWidget* const order[] = {m_pluginNameEdit,     m_versionEdit,     m_pluginUriEdit,
-                              m_licenseEdit,        m_descriptionEdit, m_authorEdit,
-                              m_authorUrlEdit,      m_addImagesButton, m_generateButton,
-                              m_pluginPrefixButton, m_bannerUrlEdit,   m_bannerLinkEdit,
-                              m_brandingCheck};
+    // The links come after every input, so that the inputs keep their order.
+    QWidget* const order[] = {
+        m_pluginNameEdit,  m_versionEdit,        m_pluginUriEdit, m_licenseEdit,
+        m_descriptionEdit, m_authorEdit,         m_authorUrlEdit, m_addImagesButton,
+        m_generateButton,  m_pluginPrefixButton, m_bannerUrlEdit, m_bannerLinkEdit,
+        m_brandingCheck,   m_quickOverviewLink,  m_helpLink,      m_suggestionsLink};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void MainWindow::applyTextColours()
+{
+    const QColor linkColour = ReadableTextColour(kLinkBlue, palette());
+    for (ClickableLabel* link : {m_quickOverviewLink, m_helpLink, m_suggestionsLink})
+        setTextColour(*link, linkColour);
+    setTextColour(*m_imageNote, ReadableTextColour(kDarkGrey, palette()));
 }
 
 PluginRequest MainWindow::request() const
@@ -395,6 +420,15 @@ PluginRequest MainWindow::request() const
     request.bannerUrl = m_bannerUrlEdit->text();
     request.bannerLinkTo = m_bannerLinkEdit->text();
     return request;
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    // Also what a desktop's change of theme, which changes the application's
+    // palette, sends every window.
+    if (event->type() == QEvent::PaletteChange)
+        applyTextColours();
+    QWidget::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -424,8 +458,9 @@ void MainWindow::onAddImagesClicked()
         return;
     }
     if (!m_desktop.openFolder(folder)) {
-        reportFailure(u"Cannot open the images folder \"" + DisplayPath(folder) +
-                      u"\" in the system file browser.");
+        reportFailure(u"The system file browser could not open the images folder. Open it by "
+                      u"hand and put one folder of images per group into it:\n\n" +
+                      DisplayPath(folder));
     }
 }
 
@@ -504,13 +539,16 @@ void MainWindow::finishGeneration(const GenerationOutcome& outcome)
     case GenerationOutcome::Status::Done:
         break;
     }
-    m_desktop.showMessage(QStringLiteral("Plugin Created"),
-                          QStringLiteral("Ready! The plugin has been created."), Icon::Information);
     const QString output = m_folders.outputFolder();
-    if (!m_desktop.openFolder(output)) {
-        reportFailure(u"The plugin is in \"" + DisplayPath(output) +
-                      u"\", but the system file browser could not open that folder.");
+    const bool outputOpened = m_desktop.openFolder(output);
+    QStringList report{QStringLiteral("Ready! The plugin has been created.")};
+    report += archiveReportLines(outcome.archivePath);
+    if (!outputOpened) {
+        report += u"The system file browser could not open the folder " + DisplayPath(output) +
+                  u"; open it by hand.";
     }
+    m_desktop.showMessage(QStringLiteral("Plugin Created"), report.join(u"\n\n"),
+                          Icon::Information);
     m_desktop.quit();
 }
 

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,6 +21,7 @@ class QVBoxLayout;
 
 namespace corvane {
 
+class ClickableLabel;
 class GenerationProgress;
 
 // The program's one working screen: it holds the inputs of a plugin and the
@@ -43,6 +45,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void initialise();
@@ -63,6 +66,7 @@ private:
     void addGenerateStep(QVBoxLayout& steps);
     void buildHolderFrame();
     void arrangeFocusOrder();
+    void applyTextColours();
     void finishGeneration(const GenerationOutcome& outcome);
     void reportFailure(const QString& message);
 
@@ -91,6 +95,10 @@ private:
     QLineEdit* m_bannerLinkEdit = nullptr;
     QPushButton* m_generateButton = nullptr;
     QPushButton* m_pluginPrefixButton = nullptr;
+    ClickableLabel* m_quickOverviewLink = nullptr;
+    ClickableLabel* m_helpLink = nullptr;
+    ClickableLabel* m_suggestionsLink = nullptr;
+    QLabel* m_imageNote = nullptr;
 };
 
 } // namespace corvane

@@ -3,11 +3,17 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QProcess>
 #include <QUrl>
 
 namespace corvane {
 
 namespace {
+
+// xdg-open hands the folder to the desktop's file browser and ends; without a
+// desktop it may run a browser in the foreground instead, which counts as
+// opened once it has run this long without failing.
+constexpr int kOpenerVerdictMs = 5000;
 
 QMessageBox::Icon messageBoxIcon(DesktopServices::Icon icon)
 {
@@ -22,20 +28,50 @@ QMessageBox::Icon messageBoxIcon(DesktopServices::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+// QDesktopServices starts xdg-open detached and reports success whatever it
+// finds; its exit status is the only word on whether a browser opened.
+bool openWithXdgOpen(const QString& path)
+{
+    auto* opener = new QProcess(QCoreApplication::instance());
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({path});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->start();
+    if (!opener->waitForStarted()) {
+        delete opener;
+        return false;
+    }
+    if (!opener->waitForFinished(kOpenerVerdictMs)) {
+        QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
+        return true;
+    }
+    const bool opened = opener->exitStatus() == QProcess::NormalExit && opener->exitCode() == 0;
+    delete opener;
+    return opened;
+}
+#endif
+
 } // namespace
 
 void QtDesktopServices::showMessage(const QString& title, const QString& text, Icon icon)
 {
     QMessageBox box(messageBoxIcon(icon), title, text, QMessageBox::Ok,
                     QApplication::activeWindow());
-    // User texts and file names are shown as they are, never as markup.
+    // User texts and file names are shown as they are, never as markup, and
+    // can be selected and copied: a path may have to be opened by hand.
     box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 
 bool QtDesktopServices::openFolder(const QString& path)
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return openWithXdgOpen(path);
+#else
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+#endif
 }
 
 void QtDesktopServices::quit()

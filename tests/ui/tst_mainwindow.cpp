@@ -11,7 +11,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+#include <QTimer>
+#include <cmath>
 #include <memory>
 
 using namespace corvane;
@@ -20,6 +24,40 @@ using namespace Qt::StringLiterals;
 using Icon = DesktopServices::Icon;
 
 namespace {
+
+// WCAG 2's contrast ratio, computed here from its definition.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette fusionPalette()
+{
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    return fusion->standardPalette();
+}
+
+QPalette darkPalette(const QColor& window, const QColor& text)
+{
+    QPalette palette = fusionPalette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        palette.setColor(role, window);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, text);
+    return palette;
+}
+
+const QStringList kLinks = {u"Label16"_s, u"Label3"_s, u"Label13"_s};
 
 QString textOf(const QWidget* widget)
 {
@@ -50,9 +88,18 @@ private slots:
     void bannerChangeTicksBranding();
     void linksShowTheirMessage_data();
     void linksShowTheirMessage();
+    void linksOpenFromTheKeyboard_data();
+    void linksOpenFromTheKeyboard();
+    void helpLinkOpensTheInstructionsFromTheKeyboard();
+    void focusedLinkLooksFocused();
+    void linksAreAccessibleAsLinks();
+    void darkPaletteKeepsTextReadable_data();
+    void darkPaletteKeepsTextReadable();
+    void lightPaletteKeepsTheDesignedColours();
     void addImagesCreatesTheWorkFolderOnce();
     void addImagesFailureKeepsTheWindow_data();
     void addImagesFailureKeepsTheWindow();
+    void folderThatDoesNotOpenIsNamedInFull();
     void prefixButtonMakesAndShowsANewPrefix();
     void incompleteRequestIsRefused_data();
     void incompleteRequestIsRefused();
@@ -76,6 +123,7 @@ void TestMainWindow::freshWindowFrame()
     // The frame, whose size is known only once shown, may shift it a little.
     QVERIFY((f.window.geometry().center() - screenCentre).manhattanLength() <= 8);
     QVERIFY(control(f.window, QStringLiteral("frBranding"))->isEnabled());
+    QVERIFY(!f.window.windowIcon().isNull());
 
     // The texts must fit the fixed client area whatever fonts the system has.
     for (const QWidget* child : f.window.findChildren<QWidget*>()) {
@@ -238,12 +286,13 @@ void TestMainWindow::tabVisitsEveryControlInOrder()
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPlugin_Name"));
 
-    const QStringList order = {
-        u"txtPlugin_Version"_s,     u"txtPlugin_Uri"_s,    u"txtPlugin_License"_s,
-        u"txtPlugin_Description"_s, u"txtPlugin_Author"_s, u"txtPlugin_AuthorUrl"_s,
-        u"cmdOpenImagesFolder"_s,   u"vbtnGenerate"_s,     u"cmdPluginPrefix"_s,
-        u"txtBanner_url"_s,         u"txtBanner_linkto"_s, u"chkAddBranding"_s,
-        u"txtPlugin_Name"_s};
+    const QStringList order = {u"txtPlugin_Version"_s, u"txtPlugin_Uri"_s, u"txtPlugin_License"_s,
+                               u"txtPlugin_Description"_s, u"txtPlugin_Author"_s,
+                               u"txtPlugin_AuthorUrl"_s, u"cmdOpenImagesFolder"_s,
+                               u"vbtnGenerate"_s, u"cmdPluginPrefix"_s, u"txtBanner_url"_s,
+                               u"txtBanner_linkto"_s, u"chkAddBranding"_s,
+                               // The links follow the inputs' order.
+                               u"Label16"_s, u"Label3"_s, u"Label13"_s, u"txtPlugin_Name"_s};
     for (const QString& next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
@@ -353,6 +402,174 @@ void TestMainWindow::linksShowTheirMessage()
     QCOMPARE(f.desktop.messages[0].icon, Icon::Information);
 }
 
+void TestMainWindow::linksOpenFromTheKeyboard_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("quick overview, Enter")
+        << u"Label16"_s << int(Qt::Key_Return) << u"Quick Overview"_s;
+    QTest::newRow("quick overview, Space")
+        << u"Label16"_s << int(Qt::Key_Space) << u"Quick Overview"_s;
+    QTest::newRow("suggestions, Enter") << u"Label13"_s << int(Qt::Key_Return) << u"Tip"_s;
+    QTest::newRow("suggestions, Space") << u"Label13"_s << int(Qt::Key_Space) << u"Tip"_s;
+}
+
+void TestMainWindow::linksOpenFromTheKeyboard()
+{
+    QFETCH(QString, link);
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    WindowFixture<> f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+
+    control(f.window, u"chkAddBranding"_s)->setFocus();
+    while (QApplication::focusWidget()->objectName() != link) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget()->objectName() != u"txtPlugin_Name");
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+    QCOMPARE(f.desktop.messages.size(), 1);
+    QCOMPARE(f.desktop.messages[0].title, title);
+    QCOMPARE(f.desktop.messages[0].icon, Icon::Information);
+}
+
+void TestMainWindow::helpLinkOpensTheInstructionsFromTheKeyboard()
+{
+    WindowFixture<> f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QWidget* help = control(f.window, u"Label3"_s);
+    help->setFocus(Qt::TabFocusReason);
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName();
+            modal->close();
+        }
+    });
+    QTest::keyClick(help, Qt::Key_Enter);
+
+    QCOMPARE(shown, u"frmInstructions"_s);
+    QVERIFY(f.desktop.messages.isEmpty());
+}
+
+void TestMainWindow::focusedLinkLooksFocused()
+{
+    WindowFixture<> f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QList<QImage> unfocused;
+    for (const QString& name : kLinks)
+        unfocused.append(control(f.window, name)->grab().toImage());
+
+    control(f.window, u"chkAddBranding"_s)->setFocus();
+    for (qsizetype i = 0; i < kLinks.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* link = control(f.window, kLinks[i]);
+        QVERIFY(link->hasFocus());
+        QVERIFY2(link->grab().toImage() != unfocused[i], qPrintable(kLinks[i]));
+    }
+}
+
+void TestMainWindow::linksAreAccessibleAsLinks()
+{
+    WindowFixture<> f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    const QStringList texts = {u"Quick Overview"_s, u"Help"_s, u"Suggestions"_s};
+
+    for (qsizetype i = 0; i < kLinks.size(); ++i) {
+        QAccessibleInterface* link =
+            QAccessible::queryAccessibleInterface(control(f.window, kLinks[i]));
+        QVERIFY(link);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->text(QAccessible::Name), texts[i]);
+        QVERIFY(link->state().focusable);
+        QVERIFY(link->actionInterface());
+        QVERIFY(link->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::pressAction()));
+    }
+    QAccessibleInterface* overview =
+        QAccessible::queryAccessibleInterface(control(f.window, u"Label16"_s));
+    overview->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(f.desktop.messages.size(), 1);
+    QCOMPARE(f.desktop.messages[0].title, u"Quick Overview"_s);
+}
+
+void TestMainWindow::darkPaletteKeepsTextReadable_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QString>("setOn");
+
+    const QColor fusionDark(53, 53, 53);
+    QTest::newRow("Fusion dark, window") << fusionDark << QColor(Qt::white) << u"window"_s;
+    QTest::newRow("Fusion dark, application at start")
+        << fusionDark << QColor(Qt::white) << u"start"_s;
+    QTest::newRow("Fusion dark, application while open")
+        << fusionDark << QColor(Qt::white) << u"open"_s;
+    QTest::newRow("black") << QColor(Qt::black) << QColor(220, 220, 220) << u"window"_s;
+    QTest::newRow("dark blue") << QColor(20, 24, 60) << QColor(230, 230, 230) << u"start"_s;
+    QTest::newRow("mid grey") << QColor(90, 90, 90) << QColor(Qt::white) << u"window"_s;
+}
+
+void TestMainWindow::darkPaletteKeepsTextReadable()
+{
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    QFETCH(QString, setOn);
+    const QPalette dark = darkPalette(window, text);
+    const QPalette before = QApplication::palette();
+    // A dark desktop theme is the application's palette from the start, or
+    // becomes it when the user switches themes.
+    if (setOn == u"start")
+        QApplication::setPalette(dark);
+    WindowFixture<> f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    if (setOn == u"window")
+        f.window.setPalette(dark);
+    if (setOn == u"open")
+        QApplication::setPalette(dark);
+    const auto colourOf = [&f](const QString& name) {
+        return control(f.window, name)->palette().color(QPalette::WindowText);
+    };
+    QTRY_VERIFY(contrast(colourOf(u"Label16"_s), window) >= 4.5);
+
+    for (const QString& name : kLinks + QStringList{u"Label1_5"_s}) {
+        const double ratio = contrast(colourOf(name), window);
+        QVERIFY2(ratio >= 4.5, qPrintable(name + u": "_s + QString::number(ratio)));
+    }
+    // A link stays blue rather than turning grey.
+    const QColor link = colourOf(u"Label16"_s);
+    QVERIFY(link.blue() > link.red() && link.blue() > link.green());
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
+}
+
+void TestMainWindow::lightPaletteKeepsTheDesignedColours()
+{
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(fusionPalette());
+    WindowFixture<> f;
+    for (const QString& name : kLinks)
+        QCOMPARE(control(f.window, name)->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    QCOMPARE(control(f.window, u"Label1_5"_s)->palette().color(QPalette::WindowText),
+             QColor(64, 64, 64));
+
+    // Back from a dark palette to a light one, the designed colours return.
+    f.window.setPalette(darkPalette(QColor(53, 53, 53), QColor(Qt::white)));
+    f.window.setPalette(fusionPalette());
+    QCOMPARE(control(f.window, u"Label3"_s)->palette().color(QPalette::WindowText),
+             QColor(0, 0, 255));
+    QApplication::setPalette(before);
+}
+
 void TestMainWindow::addImagesCreatesTheWorkFolderOnce()
 {
     WindowFixture<> f;
@@ -411,6 +628,21 @@ void TestMainWindow::addImagesFailureKeepsTheWindow()
     QVERIFY(f.window.isVisible());
     QVERIFY(sameRequest(f.window.request(), before));
     QCOMPARE(QFileInfo::exists(f.app.workFolder(kFirstPrefix)), !removePluginFolder);
+}
+
+void TestMainWindow::folderThatDoesNotOpenIsNamedInFull()
+{
+    WindowFixture<> f;
+    f.desktop.folderOpens = false;
+
+    QTest::mouseClick(control(f.window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);
+
+    QCOMPARE(f.desktop.messages.size(), 1);
+    // The path stands alone on the box's last line, to be selected and copied.
+    const QString path = QDir::toNativeSeparators(f.app.workFolder(kFirstPrefix));
+    QCOMPARE(f.desktop.messages[0].text.split(u'\n').last(), path);
+    QVERIFY(QDir::isAbsolutePath(path));
+    QVERIFY(QFileInfo(f.app.workFolder(kFirstPrefix)).isDir());
 }
 
 void TestMainWindow::prefixButtonMakesAndShowsANewPrefix()

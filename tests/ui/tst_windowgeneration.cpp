@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +62,8 @@ class TestWindowGeneration : public QObject
 
 private slots:
     void successfulRunReportsOpensAndEnds();
+    void successBoxNamesTheArchive_data();
+    void successBoxNamesTheArchive();
     void failedRunKeepsTheWindow_data();
     void failedRunKeepsTheWindow();
     void windowTakesNoInputWhileGenerating();
@@ -77,7 +81,8 @@ void TestWindowGeneration::successfulRunReportsOpensAndEnds()
 
     QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
     QCOMPARE(f.desktop.messages[0].title, u"Plugin Created"_s);
-    QCOMPARE(f.desktop.messages[0].text, u"Ready! The plugin has been created."_s);
+    QCOMPARE(f.desktop.messages[0].text.section(u"\n\n"_s, 0, 0),
+             u"Ready! The plugin has been created."_s);
     QCOMPARE(f.desktop.messages[0].icon, Icon::Information);
     QCOMPARE(f.desktop.openedFolders, QStringList{f.app.outputFolder()});
     QCOMPARE(f.desktop.quitCalls, 1);
@@ -91,6 +96,50 @@ void TestWindowGeneration::successfulRunReportsOpensAndEnds()
                                                  request.version, request.author, request.authorUrl,
                                                  request.license)));
     QVERIFY(pluginPhp.contains(request.bannerUrl));
+}
+
+void TestWindowGeneration::successBoxNamesTheArchive_data()
+{
+    QTest::addColumn<int>("imageBytes");
+    QTest::addColumn<bool>("outputOpens");
+    QTest::addColumn<bool>("advised");
+
+    QTest::newRow("small archive") << 1000 << true << false;
+    QTest::newRow("archive over 2 MB") << 3 * 1024 * 1024 << true << true;
+    QTest::newRow("output folder does not open") << 1000 << false << false;
+}
+
+void TestWindowGeneration::successBoxNamesTheArchive()
+{
+    QFETCH(int, imageBytes);
+    QFETCH(bool, outputOpens);
+    QFETCH(bool, advised);
+    WindowFixture<SystemProcessRunner> f;
+    prepareRun(f.app, f.window);
+    // Random bytes do not compress: the archive is as large as the image.
+    QByteArray image(imageBytes, '\0');
+    for (char& byte : image)
+        byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
+    test::writeFile(f.app.workFolder(f.window.currentPrefix()) + u"/Buy Now/noise.png", image);
+    f.desktop.folderOpens = outputOpens;
+
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+
+    QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
+    const QString text = f.desktop.messages[0].text;
+    const QString archive = f.app.outputFolder() + u"/badges.zip";
+    const QString size = QLocale().formattedDataSize(QFileInfo(archive).size(), 2,
+                                                     QLocale::DataSizeTraditionalFormat);
+    QCOMPARE(text.section(u"\n\n"_s, 0, 0), u"Ready! The plugin has been created."_s);
+    QVERIFY2(text.contains(u"(" + size + u"):\n" + QDir::toNativeSeparators(archive)),
+             qPrintable(text));
+    QCOMPARE(text.contains(QDir::toNativeSeparators(archive) +
+                           u" is larger than 2 MB; many WordPress hosts refuse such uploads."),
+             advised);
+    QCOMPARE(text.contains(u"could not open the folder " +
+                           QDir::toNativeSeparators(f.app.outputFolder())),
+             !outputOpens);
+    QCOMPARE(f.desktop.quitCalls, 1);
 }
 
 void TestWindowGeneration::failedRunKeepsTheWindow_data()

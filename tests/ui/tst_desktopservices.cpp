@@ -1,0 +1,113 @@
+#include "testsupport.h"
+#include "ui/qtdesktopservices.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Puts a stand-in xdg-open first on PATH for as long as the object lives; it
+// writes its arguments next to itself and exits with the given status.
+class FakeXdgOpen
+{
+public:
+    explicit FakeXdgOpen(int exitStatus) : m_savedPath(qgetenv("PATH"))
+    {
+        const QString script = m_dir.filePath(u"xdg-open"_s);
+        test::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"
+                                "exit " +
+                                    QByteArray::number(exitStatus) + "\n");
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", m_dir.path().toLocal8Bit() + ":/usr/bin:/bin");
+    }
+    ~FakeXdgOpen() { qputenv("PATH", m_savedPath); }
+    FakeXdgOpen(const FakeXdgOpen&) = delete;
+    FakeXdgOpen& operator=(const FakeXdgOpen&) = delete;
+
+    QByteArray arguments() const { return test::readFile(m_dir.filePath(u"args"_s)); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_savedPath;
+};
+
+} // namespace
+
+class TestDesktopServices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openFolderTrustsTheOpenersExitStatus_data();
+    void openFolderTrustsTheOpenersExitStatus();
+    void missingOpenerMeansNotOpened();
+    void messageTextCanBeSelected();
+};
+
+void TestDesktopServices::openFolderTrustsTheOpenersExitStatus_data()
+{
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("opened") << 0 << true;
+    QTest::newRow("no handler for folders") << 3 << false;
+    QTest::newRow("handler failed") << 4 << false;
+}
+
+void TestDesktopServices::openFolderTrustsTheOpenersExitStatus()
+{
+    QFETCH(int, exitStatus);
+    QFETCH(bool, opened);
+    FakeXdgOpen opener(exitStatus);
+    const QString folder = u"/tmp/a folder with 'quotes' and spaces"_s;
+
+    QtDesktopServices desktop;
+    QCOMPARE(desktop.openFolder(folder), opened);
+    QCOMPARE(opener.arguments(), folder.toLocal8Bit() + '\n');
+}
+
+void TestDesktopServices::missingOpenerMeansNotOpened()
+{
+    QTemporaryDir emptyPath;
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    QtDesktopServices desktop;
+    const bool opened = desktop.openFolder(emptyPath.path());
+    qputenv("PATH", savedPath);
+    QVERIFY(!opened);
+}
+
+void TestDesktopServices::messageTextCanBeSelected()
+{
+    Qt::TextInteractionFlags flags;
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        flags = box->textInteractionFlags();
+        format = box->textFormat();
+        shown = box->text();
+        box->accept();
+    });
+
+    QtDesktopServices desktop;
+    desktop.showMessage(u"Corvane"_s, u"<b>/home/ann/.local/share/corvane/plugin</b>"_s,
+                        DesktopServices::Icon::Warning);
+
+    QCOMPARE(shown, u"<b>/home/ann/.local/share/corvane/plugin</b>"_s);
+    QCOMPARE(format, Qt::PlainText);
+    QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
+    QVERIFY(flags.testFlag(Qt::TextSelectableByKeyboard));
+}
+
+QTEST_MAIN(TestDesktopServices)
+#include "tst_desktopservices.moc"
