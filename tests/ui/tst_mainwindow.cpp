@@ -1,3 +1,4 @@
+#include "ui/applicationidentity.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -76,6 +77,7 @@ class TestMainWindow : public QObject
 
 private slots:
     void freshWindowFrame();
+    void applicationIsNamedAsInstalled();
     void initialInputs_data();
     void initialInputs();
     void captions_data();
@@ -130,6 +132,17 @@ void TestMainWindow::freshWindowFrame()
         if (child->parentWidget() == &f.window && child->objectName() != u"Frame1")
             QVERIFY2(f.window.rect().contains(child->geometry()), qPrintable(child->objectName()));
     }
+}
+
+void TestMainWindow::applicationIsNamedAsInstalled()
+{
+    IdentifyApplication();
+    QCOMPARE(QGuiApplication::desktopFileName(), u"org.corvane.Corvane"_s);
+    QCOMPARE(QCoreApplication::applicationName(), u"corvane"_s);
+    QCOMPARE(QGuiApplication::applicationDisplayName(), u"Corvane"_s);
+    const QIcon icon = QGuiApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
 }
 
 void TestMainWindow::initialInputs_data()
