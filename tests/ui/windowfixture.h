@@ -1,8 +1,8 @@
 #pragma once
 
 #include "generator/appfolders.h"
-#include "ui/desktopservices.h"
 #include "testsupport.h"
+#include "ui/desktopservices.h"
 #include "ui/mainwindow.h"
 
 #include <QList>
