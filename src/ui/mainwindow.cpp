@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include "generator/publishingnote.h"
 #include "textutil/pluginprefix.h"
 #include "textutil/textfile.h"
 #include "ui/applicationname.h"
@@ -147,7 +148,9 @@ MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSourc
 MainWindow::~MainWindow()
 {
     // The run reads the request and folders it was given; let it end before
-    // the services it uses go away.
+    // the services it uses go away; an archiver still at work is stopped.
+    if (m_stop)
+        m_stop->request();
     m_generation.waitForFinished();
 }
 
@@ -174,6 +177,10 @@ void MainWindow::buildControls()
 
     buildHolderFrame();
     m_progress = new GenerationProgress(this);
+    connect(m_progress, &GenerationProgress::canceled, this, [this] {
+        if (m_stop)
+            m_stop->request();
+    });
 }
 
 QWidget* MainWindow::buildBanner()
@@ -483,11 +490,23 @@ void MainWindow::vbtnGenerate_Click()
         m_progress->finish();
         finishGeneration(watcher->result());
     });
-    m_generation = QtConcurrent::run([request, folders = m_folders, runner = &m_runner] {
-        return GeneratePlugin(request, folders, *runner);
-    });
+    m_stop = std::make_shared<StopRequest>();
+    m_generation =
+        QtConcurrent::run([request, folders = m_folders, runner = &m_runner, stop = m_stop] {
+            return GeneratePlugin(request, folders, *runner, *stop);
+        });
     watcher->setFuture(m_generation);
-    m_progress->open();
+    m_progress->start();
+}
+
+QString MainWindow::successText(const GenerationOutcome& outcome)
+{
+    QStringList parts{QStringLiteral("Ready! The plugin has been created.")};
+    for (const QString& note : {NoGroupsNote(outcome.groupCount), LeftOutNote(outcome.leftOut)}) {
+        if (!note.isEmpty())
+            parts.append(note);
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 void MainWindow::finishGeneration(const GenerationOutcome& outcome)
@@ -499,11 +518,14 @@ void MainWindow::finishGeneration(const GenerationOutcome& outcome)
     case GenerationOutcome::Status::Failed:
         reportFailure(outcome.message);
         return;
+    case GenerationOutcome::Status::Stopped:
+        // The user asked for it: the window is back as it was, with nothing to say.
+        return;
     case GenerationOutcome::Status::Done:
         break;
     }
-    m_desktop.showMessage(QStringLiteral("Plugin Created"),
-                          QStringLiteral("Ready! The plugin has been created."), Icon::Information);
+    m_desktop.showMessage(QStringLiteral("Plugin Created"), successText(outcome),
+                          Icon::Information);
     const QString output = m_folders.outputFolder();
     if (!m_desktop.openFolder(output)) {
         reportFailure(u"The plugin is in \"" + DisplayPath(output) +

@@ -8,6 +8,7 @@
 #include "textutil/randomsource.h"
 
 #include <QFuture>
+#include <memory>
 #include <QWidget>
 
 class QCheckBox;
@@ -64,6 +65,8 @@ private:
     void buildHolderFrame();
     void arrangeFocusOrder();
     void finishGeneration(const GenerationOutcome& outcome);
+    // The text of the box that tells the user that the plugin is ready.
+    static QString successText(const GenerationOutcome& outcome);
     void reportFailure(const QString& message);
 
     AppFolders m_folders;
@@ -72,6 +75,7 @@ private:
     ProcessRunner& m_runner;
     QString m_prefix;
     QFuture<GenerationOutcome> m_generation;
+    std::shared_ptr<StopRequest> m_stop;
     GenerationProgress* m_progress = nullptr;
 
     QLineEdit* txtPlugin_Name = nullptr;
