@@ -63,7 +63,8 @@ IoResult LoadTextFile(TextBuffer& buffer, const QString& path)
             QStringLiteral("Cannot read %1: %2").arg(DisplayPath(path), file.errorString()));
     }
     // A byte-order mark is ordinary text here, as in every other byte.
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom |
+                                                          QStringConverter::Flag::Stateless);
     const QString raw = decoder.decode(bytes);
     if (decoder.hasError()) {
         return IoResult::failure(

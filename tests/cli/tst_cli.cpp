@@ -144,12 +144,16 @@ void TestCli::refusals_data()
         << 2 << u"Please complete all fields.\n"_s;
     QTest::newRow("line break in the name")
         << QStringList{u"--name"_s, u"a\nb"_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s}
-        << 1 << u"--name must be a single line"_s;
+        << 2 << u"--name must be a single line"_s;
     QTest::newRow("prefix with a path")
         << QStringList{u"--name"_s,   u"n"_s, u"--description"_s, u"d"_s,
                        u"--author"_s, u"a"_s, u"--prefix"_s,      u"plugin_1/../../x"_s}
-        << 1 << u"--prefix must be"_s;
-    QTest::newRow("unknown option") << QStringList{u"--nme"_s, u"x"_s} << 1 << u"nme"_s;
+        << 2 << u"--prefix must be"_s;
+    QTest::newRow("unknown option") << QStringList{u"--nme"_s, u"x"_s} << 2 << u"nme"_s;
+    QTest::newRow("missing value") << QStringList{u"--name"_s} << 2 << u"name"_s;
+    QTest::newRow("name of spaces")
+        << QStringList{u"--name"_s, u"   "_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s}
+        << 2 << u"Please complete all fields.\n"_s;
 }
 
 void TestCli::refusals()
@@ -179,7 +183,9 @@ void TestCli::failuresExitWithOne()
 
     QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix)));
 
-    const CliRun missingImages = runCli(required(app) << u"--images"_s << app.path() + u"/nope"_s);
+    QTemporaryDir elsewhere;
+    const CliRun missingImages =
+        runCli(required(app) << u"--images"_s << elsewhere.filePath(u"nope"_s));
     QCOMPARE(missingImages.exitCode, 1);
     QVERIFY2(missingImages.err.contains(u"nope"_s), qPrintable(missingImages.err));
 }

@@ -63,7 +63,7 @@ function plain(value) {
 const textOf = (text) => (typeof text === 'object' && text !== null ? text.raw : text);
 
 function filesOnDisk(dir) {
-  return fs.readdirSync(dir, { withFileTypes: true }).filter((entry) => entry.isFile() && !entry.name.startsWith('.')).map((entry) => entry.name).sort();
+  return fs.readdirSync(dir, { withFileTypes: true }).filter((entry) => entry.isFile() && fixtures.isPublishedImage(entry.name)).map((entry) => entry.name).sort();
 }
 
 before(() => {

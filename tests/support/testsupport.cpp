@@ -77,6 +77,7 @@ void TempAppFolder::writeTemplate(const QString& name, const QByteArray& text) c
 ProcessResult FakeProcessRunner::run(const ProcessCall& call, const StopRequest& stop)
 {
     calls.append(call);
+    askedNames += NamesAskedFor(call);
     if (handler)
         return handler(call, stop);
     return WriteAskedForArchive(call);

@@ -48,6 +48,7 @@ class FakeProcessRunner final : public ProcessRunner
 public:
     std::function<ProcessResult(const ProcessCall&, const StopRequest&)> handler;
     QList<ProcessCall> calls;
+    QStringList askedNames; // what the calls asked an archiver to pack
 
     ProcessResult run(const ProcessCall& call, const StopRequest& stop) override;
 };

@@ -142,10 +142,10 @@ void TestWindowGeneration::windowTakesNoInputWhileGenerating()
     WindowFixture<> f;
     std::atomic<int> archiverRuns = 0;
     QSemaphore archiverMayFinish;
-    f.runner.handler = [&](const QString& program, const QStringList& arguments) {
+    f.runner.handler = [&](const ProcessCall& call, const StopRequest&) {
         ++archiverRuns;
         archiverMayFinish.acquire();
-        return writeArchiveAndSucceed(program, arguments);
+        return WriteAskedForArchive(call);
     };
     prepareRun(f.app, f.window);
 

@@ -123,4 +123,10 @@ function expectedMenu(fixture) {
   }));
 }
 
-module.exports = { catalogue, stars, awkward, none, writeImages, expectedMenu };
+// What a plugin publishes of a group folder: visible image files whose
+// extension WordPress accepts and browsers show (no SVG).
+function isPublishedImage(name) {
+  return !name.startsWith('.') && /\.(png|jpe?g|jpe|gif|webp|avif|bmp|ico)$/i.test(name);
+}
+
+module.exports = { catalogue, stars, awkward, none, writeImages, expectedMenu, isPublishedImage };
