@@ -47,8 +47,8 @@ void TestGenerator::header_data()
 
     QTest::newRow("two lines CR LF") << u"one\r\ntwo"_s << u"N"_s << u"one two"_s << u"N"_s;
     QTest::newRow("lone LF") << u"one\ntwo"_s << u"N"_s << u"one two"_s << u"N"_s;
-    QTest::newRow("lone CR and a last break") << u"one\rtwo\r\n"_s << u"N"_s << u"one two "_s
-                                              << u"N"_s;
+    QTest::newRow("lone CR and a last break")
+        << u"one\rtwo\r\n"_s << u"N"_s << u"one two "_s << u"N"_s;
     QTest::newRow("Unicode line and paragraph separators")
         << u"a\u2028b\u2029c"_s << u"N"_s << u"a b c"_s << u"N"_s;
     QTest::newRow("a header of its own stays in the description")
@@ -205,8 +205,8 @@ void TestGenerator::validation()
 {
     QFETCH(QString, emptyField);
     QFETCH(QString, emptyValue);
-    PluginRequest request{u"n"_s, u"u"_s, u"d"_s, u"1"_s, u"a"_s, u"au"_s, u"l"_s, {}, false,
-                          {},     {}};
+    PluginRequest request{u"n"_s, u"u"_s, u"d"_s, u"1"_s, u"a"_s, u"au"_s,
+                          u"l"_s, {},     false,  {},     {}};
     const QList<std::pair<QString, QString*>> fields{{u"name"_s, &request.name},
                                                      {u"uri"_s, &request.uri},
                                                      {u"description"_s, &request.description},

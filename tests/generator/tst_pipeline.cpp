@@ -249,12 +249,15 @@ void TestPipeline::valuesAreNeverReadTwice()
     const QString group = field == u"group" ? hostile : u"G"_s;
     const QString image = field == u"file" ? hostile + u".png" : u"a.png"_s;
     test::writeFile(app.workFolder(kPrefix) + u'/' + group + u'/' + image, "img");
-    const QHash<QString, QString*> fields{
-        {u"name"_s, &request.name},           {u"uri"_s, &request.uri},
-        {u"description"_s, &request.description}, {u"version"_s, &request.version},
-        {u"author"_s, &request.author},       {u"authorUrl"_s, &request.authorUrl},
-        {u"license"_s, &request.license},     {u"bannerUrl"_s, &request.bannerUrl},
-        {u"bannerLinkTo"_s, &request.bannerLinkTo}};
+    const QHash<QString, QString*> fields{{u"name"_s, &request.name},
+                                          {u"uri"_s, &request.uri},
+                                          {u"description"_s, &request.description},
+                                          {u"version"_s, &request.version},
+                                          {u"author"_s, &request.author},
+                                          {u"authorUrl"_s, &request.authorUrl},
+                                          {u"license"_s, &request.license},
+                                          {u"bannerUrl"_s, &request.bannerUrl},
+                                          {u"bannerLinkTo"_s, &request.bannerLinkTo}};
     if (fields.contains(field))
         *fields.value(field) = hostile;
     test::FakeProcessRunner runner;
@@ -305,10 +308,11 @@ void TestPipeline::publishesOnlyTheGroupsImages()
     QVERIFY(QDir().mkpath(outside.filePath(u"linked group"_s)));
     test::writeFile(outside.filePath(u"linked group/in.png"_s), "img");
     for (const char* file :
-         {"G/a.png", "G/b.JPG", "G/c.jpeg", "G/d.jpe", "G/e.gif", "G/f.webp", "G/g.avif",
-          "G/h.bmp", "G/i.ico", "G/logo.svg", "G/README.txt", "G/Thumbs.db", "G/desktop.ini",
-          "G/stray.php", "G/.hidden.png", "G/no-extension", "G/nested/deep.png",
-          "G/#FILENAME#.png", "notes.txt", "loose.png", ".git/config", "Empty/.keep"})
+         {"G/a.png",        "G/b.JPG",           "G/c.jpeg",         "G/d.jpe",     "G/e.gif",
+          "G/f.webp",       "G/g.avif",          "G/h.bmp",          "G/i.ico",     "G/logo.svg",
+          "G/README.txt",   "G/Thumbs.db",       "G/desktop.ini",    "G/stray.php", "G/.hidden.png",
+          "G/no-extension", "G/nested/deep.png", "G/#FILENAME#.png", "notes.txt",   "loose.png",
+          ".git/config",    "Empty/.keep"})
         test::writeFile(work + u'/' + QString::fromUtf8(file), "img");
     QVERIFY(QFile::link(outside.filePath(u"secret.png"_s), work + u"/G/link.png"_s));
     QVERIFY(QFile::link(outside.filePath(u"linked group"_s), work + u"/Linked"_s));
@@ -320,14 +324,14 @@ void TestPipeline::publishesOnlyTheGroupsImages()
     const GenerationOutcome outcome =
         GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
     QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
-    QCOMPARE(askedFor(runner),
-             (QStringList{u"plugin_4242/G/#FILENAME#.png"_s, u"plugin_4242/G/a.png"_s,
-                          u"plugin_4242/G/b.JPG"_s, u"plugin_4242/G/c.jpeg"_s,
-                          u"plugin_4242/G/d.jpe"_s, u"plugin_4242/G/e.gif"_s,
-                          u"plugin_4242/G/f.webp"_s, u"plugin_4242/G/g.avif"_s,
-                          u"plugin_4242/G/h.bmp"_s, u"plugin_4242/G/i.ico"_s,
-                          u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
-                          u"plugin_4242/plugin.php"_s, u"plugin_4242/style.css"_s}));
+    QCOMPARE(
+        askedFor(runner),
+        (QStringList{u"plugin_4242/G/#FILENAME#.png"_s, u"plugin_4242/G/a.png"_s,
+                     u"plugin_4242/G/b.JPG"_s, u"plugin_4242/G/c.jpeg"_s, u"plugin_4242/G/d.jpe"_s,
+                     u"plugin_4242/G/e.gif"_s, u"plugin_4242/G/f.webp"_s, u"plugin_4242/G/g.avif"_s,
+                     u"plugin_4242/G/h.bmp"_s, u"plugin_4242/G/i.ico"_s,
+                     u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
+                     u"plugin_4242/plugin.php"_s, u"plugin_4242/style.css"_s}));
     QCOMPARE(outcome.groupCount, 2);
     QCOMPARE(outcome.leftOut,
              (QStringList{u".git"_s, u"Empty/.keep"_s, u"G/.hidden.png"_s, u"G/dangling.png"_s,
@@ -385,17 +389,16 @@ void TestPipeline::failures_data()
     const QStringList none;
     const QStringList all{u"buttons.js"_s, u"custom-icon.png"_s, u"plugin.php"_s, u"style.css"_s};
     const QString missing = u"missing"_s;
-    QTest::newRow("plugin template") << u"plugin.php"_s << missing << false << true << 0 << none
-                                     << u"template/plugin.php"_s;
-    QTest::newRow("branding template") << u"branding.txt"_s << missing << true << true << 0
-                                       << none << u"template/branding.txt"_s;
+    QTest::newRow("plugin template")
+        << u"plugin.php"_s << missing << false << true << 0 << none << u"template/plugin.php"_s;
+    QTest::newRow("branding template")
+        << u"branding.txt"_s << missing << true << true << 0 << none << u"template/branding.txt"_s;
     QTest::newRow("work folder") << QString() << QString() << false << false << 0 << none
                                  << u"plugin/plugin_4242/plugin.php"_s;
     QTest::newRow("script template") << u"buttons.js"_s << missing << false << true << 0
                                      << QStringList{u"plugin.php"_s} << u"template/buttons.js"_s;
-    QTest::newRow("stylesheet template")
-        << u"style.css"_s << missing << false << true << 0 << QStringList{u"plugin.php"_s}
-        << u"template/style.css"_s;
+    QTest::newRow("stylesheet template") << u"style.css"_s << missing << false << true << 0
+                                         << QStringList{u"plugin.php"_s} << u"template/style.css"_s;
     QTest::newRow("menu template")
         << u"menu_repeater.txt"_s << missing << false << true << 0
         << QStringList{u"plugin.php"_s, u"style.css"_s} << u"template/menu_repeater.txt"_s;
@@ -419,8 +422,8 @@ void TestPipeline::failures_data()
         << QString() << QString() << false << true << 1 << all << u"exit code 1"_s;
     QTest::newRow("archiver fails")
         << QString() << QString() << false << true << 2 << all << u"exit code 2"_s;
-    QTest::newRow("archiver cannot start") << QString() << QString() << false << true << -1 << all
-                                           << u"Cannot start the archiver"_s;
+    QTest::newRow("archiver cannot start")
+        << QString() << QString() << false << true << -1 << all << u"Cannot start the archiver"_s;
 }
 
 void TestPipeline::failures()
@@ -514,7 +517,8 @@ void TestPipeline::fullDiskKeepsTheOlderFiles()
     for (const char* file : {"plugin.php", "style.css", "buttons.js"})
         test::writeFile(work + u'/' + QString::fromLatin1(file), "older");
     // A plugin.php larger than the files that the process may still write.
-    app.writeTemplate(u"plugin.php"_s, "<?php\r\n#PLUGIN_HEADER#\r\n// " + QByteArray(64 * 1024, 'x'));
+    app.writeTemplate(u"plugin.php"_s,
+                      "<?php\r\n#PLUGIN_HEADER#\r\n// " + QByteArray(64 * 1024, 'x'));
     test::FakeProcessRunner runner;
 
     GenerationOutcome outcome;
@@ -565,11 +569,11 @@ void TestPipeline::realArchiveHoldsOneTopLevelFolder()
     const GenerationOutcome outcome = GeneratePlugin(request, AppFolders(app.path()), runner);
     QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
     QCOMPARE(outcome.archivePath, app.outputFolder() + u"/my image plugin.zip"_s);
-    QCOMPARE(archiveEntries(outcome.archivePath),
-             (QStringList{u"plugin_4242/Buy Now Buttons/get-access.png"_s,
-                          u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
-                          u"plugin_4242/plugin.php"_s, u"plugin_4242/style.css"_s,
-                          u"plugin_4242/Ünïcode/Bob's badge.png"_s}));
+    QCOMPARE(
+        archiveEntries(outcome.archivePath),
+        (QStringList{u"plugin_4242/Buy Now Buttons/get-access.png"_s, u"plugin_4242/buttons.js"_s,
+                     u"plugin_4242/custom-icon.png"_s, u"plugin_4242/plugin.php"_s,
+                     u"plugin_4242/style.css"_s, u"plugin_4242/Ünïcode/Bob's badge.png"_s}));
 }
 
 void TestPipeline::rerunLeavesNoStaleEntries()

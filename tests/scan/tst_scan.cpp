@@ -72,13 +72,12 @@ void TestScan::groupFiles()
 
     const GroupFileList files = ListGroupFiles(group.path());
     QVERIFY(files.ok);
-    QCOMPARE(files.names, (QStringList{u"A.PNG"_s, u"B.png"_s, u"b.png"_s, u"c.jpeg"_s,
-                                       u"icon.Ico"_s, u"line\nbreak.gif"_s, u"photo.webp"_s,
-                                       u"Ünï 'q\" *?.jpg"_s}));
+    QCOMPARE(files.names,
+             (QStringList{u"A.PNG"_s, u"B.png"_s, u"b.png"_s, u"c.jpeg"_s, u"icon.Ico"_s,
+                          u"line\nbreak.gif"_s, u"photo.webp"_s, u"Ünï 'q\" *?.jpg"_s}));
     QCOMPARE(files.leftOut,
              (QStringList{u".thumbs.png"_s, u"folder link.png"_s, u"link.png"_s, u"logo.svg"_s,
-                          u"notes.txt"_s, u"pipe.png"_s, u"README"_s, u"stray.php"_s,
-                          u"sub"_s}));
+                          u"notes.txt"_s, u"pipe.png"_s, u"README"_s, u"stray.php"_s, u"sub"_s}));
 }
 
 void TestScan::imageExtensions_data()

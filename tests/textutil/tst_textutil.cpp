@@ -96,8 +96,7 @@ void TestTextUtil::fillPlaceholders()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(FillPlaceholders(text, {{u"#A#", u"#B#"}, {u"#B#", u"b"}, {u"#C#", u""}}),
-             expected);
+    QCOMPARE(FillPlaceholders(text, {{u"#A#", u"#B#"}, {u"#B#", u"b"}, {u"#C#", u""}}), expected);
 }
 
 void TestTextUtil::capitalizeWords_data()
