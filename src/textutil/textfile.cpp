@@ -64,7 +64,7 @@ IoResult LoadTextFile(TextBuffer& buffer, const QString& path)
     }
     // A byte-order mark is ordinary text here, as in every other byte.
     QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom |
-                                                          QStringConverter::Flag::Stateless);
+                                                         QStringConverter::Flag::Stateless);
     const QString raw = decoder.decode(bytes);
     if (decoder.hasError()) {
         return IoResult::failure(

@@ -8,8 +8,8 @@
 #include "textutil/randomsource.h"
 
 #include <QFuture>
-#include <memory>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QGridLayout;
