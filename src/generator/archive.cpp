@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -84,26 +84,35 @@ QString describeRun(const PackRequest& request, const ProcessResult& result)
     return message;
 }
 
-// Empty when the archive lists exactly the expected names, each once, as files.
-QString compareEntries(const QString& archive, const QStringList& expected)
+// Empty when the archive lists exactly the expected names (UTF-8, sorted),
+// each once, as files.
+QString compareEntries(const QString& archive, const QList<QByteArray>& expected)
 {
-    const ZipDirectory directory = ReadZipDirectory(archive);
+    ZipDirectory directory = ReadZipDirectory(archive);
     if (!directory.error.isEmpty())
         return directory.error;
-    QSet<QString> missing(expected.begin(), expected.end());
-    for (const ZipEntry& entry : directory.entries) {
+    for (const ZipEntry& entry : std::as_const(directory.entries)) {
         if (entry.isFolder || entry.isLink) {
             return QStringLiteral("it holds %1 \"%2\", which was not asked for")
                 .arg(entry.isLink ? QStringLiteral("the link") : QStringLiteral("the folder"),
-                     entry.name);
-        }
-        if (!missing.remove(entry.name)) {
-            return QStringLiteral("it holds \"%1\", which was not asked for, or holds it twice")
-                .arg(entry.name);
+                     entry.name());
         }
     }
-    if (!missing.isEmpty())
-        return QStringLiteral("it lacks \"%1\"").arg(*missing.cbegin());
+    std::sort(directory.entries.begin(), directory.entries.end(),
+              [](const ZipEntry& a, const ZipEntry& b) { return a.utf8Name < b.utf8Name; });
+    qsizetype next = 0;
+    for (const ZipEntry& entry : std::as_const(directory.entries)) {
+        if (next < expected.size() && entry.utf8Name == expected.at(next)) {
+            ++next;
+            continue;
+        }
+        if (next < expected.size() && expected.at(next) < entry.utf8Name)
+            return QStringLiteral("it lacks \"%1\"").arg(QString::fromUtf8(expected.at(next)));
+        return QStringLiteral("it holds \"%1\", which was not asked for, or holds it twice")
+            .arg(entry.name());
+    }
+    if (next < expected.size())
+        return QStringLiteral("it lacks \"%1\"").arg(QString::fromUtf8(expected.at(next)));
     return {};
 }
 
@@ -180,28 +189,31 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
     // with "-" or "@".
     const QFileInfo folder(request.folder);
     const QString top = folder.fileName();
-    QStringList expected;
+    QList<QByteArray> expected;
     expected.reserve(request.files.size());
-    QByteArray listed;
     QList<QStringList> batches{{}};
-    qsizetype batchChars = 0;
-    for (const QString& file : request.files) {
-        const QString name = top + u'/' + file;
-        expected.append(name);
-        if (listFileCanCarry(name)) {
-            listed += name.toUtf8();
-            listed += '\n';
-            continue;
+    {
+        QByteArray listed;
+        qsizetype batchChars = 0;
+        for (const QString& file : request.files) {
+            const QString name = top + u'/' + file;
+            expected.append(name.toUtf8());
+            if (listFileCanCarry(name)) {
+                listed += expected.last();
+                listed += '\n';
+                continue;
+            }
+            if (batchChars + name.size() > kArgumentBudget && !batches.last().isEmpty()) {
+                batches.append(QStringList());
+                batchChars = 0;
+            }
+            batches.last().append(name);
+            batchChars += name.size() + 3;
         }
-        if (batchChars + name.size() > kArgumentBudget && !batches.last().isEmpty()) {
-            batches.append(QStringList());
-            batchChars = 0;
-        }
-        batches.last().append(name);
-        batchChars += name.size() + 3;
+        if (IoResult written = SaveFileAtomically(listFile, listed); !written.ok())
+            return fail(written.message());
     }
-    if (IoResult written = SaveFileAtomically(listFile, listed); !written.ok())
-        return fail(written.message());
+    std::sort(expected.begin(), expected.end());
 
     // 7-Zip adds to an archive that exists; the fresh temporary archive is
     // only ever added to by this loop. -spd: "*" and "?" in a name are

@@ -167,7 +167,10 @@ IoResult Run::writeEditorScriptAndStylesheet()
                                           {u"#PLUGIN_NAME#", EscapeJsString(m_request.name)},
                                           {u"#REPEATER_MENU#", menus}}));
     SortNames(m_leftOut);
-    return save(m_buttonsJs, kButtonsJs);
+    const IoResult saved = save(m_buttonsJs, kButtonsJs);
+    // The script can be large; the archiver's run does not need it in memory.
+    m_buttonsJs.setText({});
+    return saved;
 }
 
 IoResult Run::buildGroupMenus(const QStringList& groups, QString& menus)

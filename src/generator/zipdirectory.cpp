@@ -39,18 +39,19 @@ bool readAt(QFile& file, qint64 offset, qint64 size, QByteArray& out)
     return out.size() == size;
 }
 
-QString entryName(const QByteArray& raw, bool utf8)
+// The name as UTF-8 bytes, or nothing when it is not readable as text.
+QByteArray entryName(QByteArrayView raw, bool utf8)
 {
     if (utf8) {
         QStringDecoder decoder(QStringConverter::Utf8);
-        const QString name = decoder.decode(raw);
-        return decoder.hasError() ? QString() : name;
+        const QString decoded = decoder.decode(raw);
+        return decoder.hasError() ? QByteArray() : raw.toByteArray();
     }
     for (const char c : raw) {
         if (static_cast<quint8>(c) >= 0x80)
-            return {}; // an OEM code page name; never what Corvane asks for
+            return {}; // an OEM code page name
     }
-    return QString::fromLatin1(raw);
+    return raw.toByteArray();
 }
 
 struct DirectoryPlace
@@ -151,15 +152,16 @@ ZipDirectory ReadZipDirectory(const QString& path)
             return directory;
         }
         ZipEntry entry;
-        entry.name =
-            entryName(central.mid(at + kCentralHeaderSize, nameSize), flags & kUtf8NameFlag);
-        if (entry.name.isEmpty()) {
+        entry.utf8Name =
+            entryName(QByteArrayView(central).sliced(at + kCentralHeaderSize, nameSize),
+                      flags & kUtf8NameFlag);
+        if (entry.utf8Name.isEmpty()) {
             directory.error = QStringLiteral("an entry's name is not readable text");
             return directory;
         }
         const quint32 unixType = (attributes >> 16) & kUnixTypeMask;
         entry.isFolder =
-            entry.name.endsWith(u'/') || (host == kUnixHost && unixType == kUnixFolder);
+            entry.utf8Name.endsWith('/') || (host == kUnixHost && unixType == kUnixFolder);
         entry.isLink = host == kUnixHost && unixType == kUnixLink;
         directory.entries.append(std::move(entry));
         at = next;

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
 namespace corvane {
 
-// One entry of a ZIP archive's central directory.
+// One entry of a ZIP archive's central directory. The name is kept as UTF-8
+// bytes, which is how Corvane compares it; a name in an OEM code page is
+// never one that Corvane asked for.
 struct ZipEntry
 {
-    QString name;
+    QByteArray utf8Name;
     bool isFolder = false;
     bool isLink = false;
+
+    QString name() const { return QString::fromUtf8(utf8Name); }
 };
 
 // The entries of a ZIP archive as its end-of-central-directory record (ZIP64

@@ -55,7 +55,7 @@ QStringList entryNames(const QString& archive)
         return {u"<"_s + directory.error + u'>'};
     QStringList names;
     for (const ZipEntry& entry : directory.entries)
-        names.append(entry.name);
+        names.append(entry.name());
     names.sort();
     return names;
 }

@@ -114,7 +114,7 @@ ProcessResult WriteAskedForArchive(const ProcessCall& call)
     QStringList names;
     if (QFileInfo::exists(archive)) {
         for (const ZipEntry& entry : ReadZipDirectory(archive).entries)
-            names.append(entry.name);
+            names.append(entry.name());
     }
     names += NamesAskedFor(call);
     QFile file(archive);
