@@ -149,7 +149,14 @@ private:
 
     void skip(const QString& path, const QString& reason)
     {
-        m_outcome.skipped.append(u'"' + path + u"\" (" + reason + u')');
+        // A name with a line break still fits on the note's one line.
+        QString shown = path;
+        for (QChar& c : shown) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) ||
+                c == QChar(0x2029))
+                c = u'?';
+        }
+        m_outcome.skipped.append(u'"' + shown + u"\" (" + reason + u')');
     }
 
     bool fail(const QString& message)
