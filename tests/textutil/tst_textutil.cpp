@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +35,7 @@ private slots:
     void saveTextFile_data();
     void saveTextFile();
     void saveFailsIntoMissingFolder();
+    void saveReplacesALinkInsteadOfItsTarget();
     void loadDecodesUtf8();
     void pathExists();
 
@@ -270,6 +272,20 @@ void TestTextUtil::saveFailsIntoMissingFolder()
              qPrintable(result.message()));
     QVERIFY(result.message().contains(u"does not exist"_s));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestTextUtil::saveReplacesALinkInsteadOfItsTarget()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"elsewhere.txt"_s);
+    test::writeFile(target, "must stay");
+    const QString path = dir.filePath(u"plugin.php"_s);
+    QVERIFY(QFile::link(target, path));
+
+    QVERIFY(SaveTextFile(TextBuffer(u"new"_s), path).ok());
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(test::readFile(path), "new\r\n"_ba);
+    QCOMPARE(test::readFile(target), "must stay"_ba);
 }
 
 void TestTextUtil::loadDecodesUtf8()
