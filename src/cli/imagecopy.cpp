@@ -191,9 +191,12 @@ QString OverlapRefusal(const QString& source, const QString& appFolder)
 FolderCopy CopyFolderContents(const QString& source, const QString& target, const StopRequest& stop)
 {
     FolderCopy outcome;
-    if (!QFileInfo(source).isDir()) {
+    const QFileInfo from(source);
+    if (!from.isDir()) {
         outcome.result = IoResult::failure(
-            QStringLiteral("The images folder %1 does not exist").arg(DisplayPath(source)));
+            from.exists()
+                ? QStringLiteral("The images folder %1 is not a folder").arg(DisplayPath(source))
+                : QStringLiteral("The images folder %1 does not exist").arg(DisplayPath(source)));
         return outcome;
     }
     if (!QDir().mkpath(target)) {
