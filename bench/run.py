@@ -167,12 +167,40 @@ def cli_argv(build, work, library):
             "--description", "Synthetic images for the benchmarks.", "--author", "Corvane"]
 
 
+FAKE_ARCHIVER = r"""#!/usr/bin/env python3
+# Plays "7za a -tzip ... ARCHIVE @LIST -- NAMES": writes a ZIP directory of
+# every name asked for, with no file data, which is all corvane-cli checks.
+import struct, sys
+args = sys.argv[1:]
+stop = args.index("--") if "--" in args else len(args)
+archive = next(a for a in args[1:stop] if not a.startswith(("-", "@")))
+names = []
+for a in args[1:stop]:
+    if a.startswith("@"):
+        with open(a[1:], "rb") as listed:
+            names += [line for line in listed.read().split(b"\n") if line]
+names += [a.encode("utf-8", "surrogateescape") for a in args[stop + 1:]]
+directory = b"".join(struct.pack("<IHHHHIIIIHHHHHII", 0x02014b50, 0x0314, 20, 1 << 11, 0, 0, 0, 0, 0,
+                                 len(n), 0, 0, 0, 0, 0o100644 << 16, 0) + n for n in names)
+count, size = len(names), len(directory)
+end = b""
+if count >= 0xffff:
+    end = struct.pack("<IQHHIIQQQQ", 0x06064b50, 44, 45, 45, 0, 0, count, count, size, 0)
+    end += struct.pack("<IIQI", 0x07064b50, 0, size, 1)
+    end += struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, 0xffff, 0xffff, size, 0xffffffff, 0)
+else:
+    end = struct.pack("<IHHHHIIH", 0x06054b50, 0, 0, count, count, size, 0, 0)
+with open(archive, "wb") as out:
+    out.write(directory + end)
+"""
+
+
 def fake_archiver_dir(scratch):
-    """A 7za that writes an empty archive: corvane-cli's own peak RSS, without 7za's."""
+    """A 7za that packs nothing: corvane-cli's own time and peak RSS, without 7za's."""
     folder = scratch / "fake-7za"
     folder.mkdir(exist_ok=True)
     script = folder / "7za"
-    script.write_text('#!/bin/sh\n# a -tzip ARCHIVE FOLDER\n: > "$3"\n')
+    script.write_text(FAKE_ARCHIVER)
     script.chmod(0o755)
     return folder
 
@@ -219,6 +247,62 @@ def measure_size(build, work, library, rounds, scratch, result):
         archive.unlink(missing_ok=True)
     result.buttons_js_bytes = (folder / "buttons.js").stat().st_size
     result.library_bytes = library_bytes(folder)
+
+
+# --- copying an images folder ----------------------------------------------------------------
+
+COPY_LIBRARY = Library(1, 20000)
+
+
+@dataclass
+class CopyResult:
+    files: int = 0
+    cp: list = field(default_factory=list)
+    with_images: list = field(default_factory=list)
+    without_images: list = field(default_factory=list)
+
+
+def measure_copy(build, work, rounds, scratch):
+    """corvane-cli --images against cp -r of the same 20,000 small files.
+
+    Both runs of corvane-cli use the no-op archiver; the run without --images
+    on the folder just copied is the rest of the work, so the difference is
+    the copy alone.
+    """
+    source = work / "copy-source"
+    library_folder = work_folder(work, COPY_LIBRARY)
+    if not source.exists():
+        shutil.copytree(library_folder, source,
+                        ignore=lambda folder, names: [n for n in names if Path(folder, n).is_file()
+                                                      and Path(folder) == library_folder])
+    app = scratch / "copy-app"
+    shutil.rmtree(app, ignore_errors=True)
+    shutil.copytree(app_folder(work, COPY_LIBRARY) / "template", app / "template")
+    (app / "output").mkdir()
+    (app / "plugin").mkdir()
+    target = app / "plugin" / PREFIX
+    copied = scratch / "cp-copy"
+    env = dict(os.environ)
+    env["PATH"] = f"{fake_archiver_dir(scratch)}:{os.environ['PATH']}"
+    argv = [str(build / "Corvane" / "corvane-cli"), "--app-folder", str(app), "--prefix", PREFIX,
+            "--name", PLUGIN_NAME, "--description", "Copy benchmark.", "--author", "Corvane"]
+    result = CopyResult(files=sum(1 for p in source.rglob("*") if p.is_file()))
+    run_measured(["cp", "-r", str(source), str(copied)])
+    shutil.rmtree(copied)
+    for round_index in range(rounds):
+        def cp():
+            result.cp.append(run_measured(["cp", "-r", str(source), str(copied)]))
+            shutil.rmtree(copied)
+
+        def corvane():
+            shutil.rmtree(target, ignore_errors=True)
+            result.with_images.append(run_measured(argv + ["--images", str(source)], env=env))
+            result.without_images.append(run_measured(argv, env=env))
+
+        for measure in ((cp, corvane) if round_index % 2 == 0 else (corvane, cp)):
+            measure()
+    shutil.rmtree(target, ignore_errors=True)
+    return result
 
 
 # --- window start-up -----------------------------------------------------------------------------
@@ -352,7 +436,22 @@ def verdict(ok):
     return "met" if ok else "**missed**"
 
 
-def report(results, startup, args, machine_lines, started):
+def copy_report(copy):
+    cp = median([m.seconds for m in copy.cp])
+    whole = median([m.seconds for m in copy.with_images])
+    rest = median([m.seconds for m in copy.without_images])
+    alone = whole - rest
+    lines = ["", "### Copying an images folder", "",
+             f"{copy.files:,} files of 1 to 8 KB in one group folder, copied with `corvane-cli "
+             "--images` (no-op archiver) and with `cp -r`:", "",
+             "| cp -r | corvane-cli --images | the same run without --images | copy alone | "
+             "copy / cp -r |", "|---:|---:|---:|---:|---:|",
+             f"| {ms(cp)} | {ms(whole)} | {ms(rest)} | {ms(alone)} | {alone / cp:.2f} |"]
+    return lines, f"- Copying {copy.files:,} small files with --images ≤ 2 × cp -r: " \
+                  f"{alone / cp:.2f} × — {verdict(alone / cp <= 2)}"
+
+
+def report(results, startup, args, machine_lines, started, copy=None):
     by_label = {r.library.label: r for r in results}
     lines = [f"Made by `{args.command}` on {started:%Y-%m-%d %H:%M %z}.", ""]
     lines += [f"- {line}" for line in machine_lines]
@@ -394,6 +493,8 @@ def report(results, startup, args, machine_lines, started):
                       "| n | time | per image |", "|---:|---:|---:|"]
             lines += [f"| {n:,} | {t:.1f} ms | {t * 1000 / n:.2f} µs |" for n, t in r.growth]
 
+    copy_lines, copy_target = copy_report(copy) if copy else ([], None)
+    lines += copy_lines
     lines += ["", "### Targets", ""]
     big, mid, one = by_label.get("100x1000"), by_label.get("100x100"), by_label.get("1x20000")
     if big:
@@ -419,6 +520,8 @@ def report(results, startup, args, machine_lines, started):
                      f"{per_one / per_mid:.2f} × that of 100 × 100; menu time grows as "
                      f"n^{exponent:.2f} from n = {one.growth[0][0]:,} to {one.growth[-1][0]:,} — "
                      f"{verdict(per_one / per_mid <= 2 and exponent < 1.5)}")
+    if copy_target:
+        lines.append(copy_target)
     if startup:
         empty, corvane = median(startup["empty"]), median(startup["corvane"])
         lines.append(f"- Window start-up ≤ 1.5 × an empty Qt Widgets window: "
@@ -455,6 +558,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=7, help="rounds of whole runs per library")
     parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each stage")
     parser.add_argument("--startup-rounds", type=int, default=20)
+    parser.add_argument("--no-copy", action="store_true",
+                        help="leave out the copy benchmark (it uses the 1x20000 library)")
     parser.add_argument("--results", type=Path, default=HERE / "RESULTS.md")
     parser.add_argument("--command", default="make bench",
                         help="the command named in the results")
@@ -475,7 +580,7 @@ def main():
         scratch = Path(scratch_name)
         raw = work / "raw"
         raw.mkdir(exist_ok=True)
-        for library in libraries:
+        for library in libraries + ([] if args.no_copy else [COPY_LIBRARY]):
             ensure_library(work, library, build / "Corvane" / "template")
         for library in libraries:
             log(f"measuring {library.label}")
@@ -484,9 +589,13 @@ def main():
                                                          raw)
             measure_size(build, work, library, args.rounds, scratch, result)
             results.append(result)
+        copy = None
+        if not args.no_copy:
+            log("measuring the copy of an images folder")
+            copy = measure_copy(build, work, args.rounds, scratch)
         log("measuring the window start-up")
         startup = measure_startup(build, args.startup_rounds, scratch)
-    figures = report(results, startup, args, machine_lines, started)
+    figures = report(results, startup, args, machine_lines, started, copy)
     write_results(args.results, figures)
     print(figures)
 

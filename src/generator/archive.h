@@ -4,6 +4,7 @@
 #include "textutil/ioresult.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -16,10 +17,26 @@ QString ArchiveFileName(const QString& pluginName);
 // on PATH; empty when neither exists.
 QString FindArchiver(const QString& appFolder);
 
-// Packs folder (its own name becomes the archive's top-level folder) into a
-// fresh ZIP archive at archivePath. The archive is written under a temporary
-// name beside it and replaces an older archive only once the archiver succeeded.
-IoResult PackFolder(ProcessRunner& runner, const QString& archiver, const QString& folder,
-                    const QString& archivePath);
+// Removes the partial archives and name lists that earlier runs left in the
+// output folder, unless the process that writes one is still running.
+void RemoveStalePartialArchives(const QString& outputFolder);
+
+// What PackFiles is asked to do: files are paths relative to folder, with "/"
+// between segments; the archive holds exactly these, under one top-level folder
+// named after folder.
+struct PackRequest
+{
+    QString archiver;
+    QString folder;
+    QStringList files;
+    QString archivePath;
+};
+
+// Packs the files into a fresh ZIP archive. It is written under a short
+// temporary name beside archivePath and replaces an older archive only when
+// the archiver succeeded and the archive's central directory lists exactly the
+// files asked for. A stop request ends the archiver; the partial archive goes
+// and the older one stays.
+IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackRequest& request);
 
 } // namespace corvane

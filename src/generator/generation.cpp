@@ -4,13 +4,14 @@
 #include "generator/groupmenu.h"
 #include "generator/pluginheader.h"
 #include "scan/folderlisting.h"
+#include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textbuffer.h"
 #include "textutil/textfile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 namespace corvane {
 
@@ -18,12 +19,25 @@ namespace {
 
 using Status = GenerationOutcome::Status;
 
+const QString kPluginPhp = QStringLiteral("plugin.php");
+const QString kButtonsJs = QStringLiteral("buttons.js");
+const QString kStyleCss = QStringLiteral("style.css");
+const QString kIcon = QStringLiteral("custom-icon.png");
+
 GenerationOutcome failed(const QString& message)
 {
-    return {Status::Failed, message, {}};
+    return {Status::Failed, message, {}, 0, {}};
 }
 
-// The working state of one run: the five text buffers and the folders.
+qsizetype encodedSize(QStringView text)
+{
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder.encode(text);
+    return bytes.size();
+}
+
+// The working state of one run: the text buffers, the folders, and what the
+// plugin is made of so far.
 class Run
 {
 public:
@@ -36,130 +50,188 @@ public:
     IoResult writeEditorScriptAndStylesheet();
     IoResult copyIcon();
 
+    // Relative to the work folder, "/" between segments: exactly what the ZIP holds.
+    const QStringList& publishedFiles() const { return m_published; }
+    const QStringList& leftOut() const { return m_leftOut; }
+    qsizetype groupCount() const { return m_groupCount; }
+
 private:
-    IoResult load(TextBuffer& buffer, const QString& templateName)
-    {
-        return LoadTextFile(buffer, m_folders.templateFile(templateName));
-    }
-    IoResult save(const TextBuffer& buffer, const QString& fileName)
-    {
-        return SaveTextFile(buffer, m_folders.workFile(m_request.prefix, fileName));
-    }
-    static void replace(TextBuffer& buffer, const QString& placeholder, const QString& value)
-    {
-        buffer.setText(ReplaceAll(buffer.text(), placeholder, value));
-    }
-    IoResult buildGroupMenus(const QStringList& groups);
+    IoResult load(TextBuffer& buffer, const QString& templateName);
+    IoResult save(const TextBuffer& buffer, const QString& fileName);
+    IoResult checkHeaderFits(const QString& header) const;
+    IoResult buildGroupMenus(const QStringList& groups, QString& menus);
 
     const PluginRequest& m_request;
     const AppFolders& m_folders;
-    TextBuffer m_pluginPhp{QStringLiteral("txtPlugin_php")};
-    TextBuffer m_branding{QStringLiteral("txtBranding")};
-    TextBuffer m_buttonsJs{QStringLiteral("txtButtons_js")};
-    TextBuffer m_css{QStringLiteral("txtCSS")};
-    TextBuffer m_menuRepeater{QStringLiteral("txtMenuRepeater")};
+    TextBuffer m_pluginPhp;
+    TextBuffer m_branding;
+    TextBuffer m_buttonsJs;
+    TextBuffer m_css;
+    TextBuffer m_menuRepeater;
+    QStringList m_published;
+    QStringList m_leftOut;
+    qsizetype m_groupCount = 0;
 };
+
+IoResult Run::load(TextBuffer& buffer, const QString& templateName)
+{
+    const QString path = m_folders.templateFile(templateName);
+    if (IoResult loaded = LoadTextFile(buffer, path); !loaded.ok())
+        return loaded;
+    // An empty template would make a plugin that does nothing, or a broken one.
+    if (buffer.text().isEmpty())
+        return IoResult::failure(QStringLiteral("The template %1 is empty").arg(DisplayPath(path)));
+    return IoResult::success();
+}
+
+IoResult Run::save(const TextBuffer& buffer, const QString& fileName)
+{
+    if (IoResult saved = SaveTextFile(buffer, m_folders.workFile(m_request.prefix, fileName));
+        !saved.ok())
+        return saved;
+    m_published.append(fileName);
+    return IoResult::success();
+}
+
+IoResult Run::checkHeaderFits(const QString& header) const
+{
+    // WordPress reads the header from the first 8 KiB of plugin.php only.
+    const QString& text = m_pluginPhp.text();
+    const qsizetype at = text.indexOf(header);
+    if (at < 0)
+        return IoResult::success();
+    const qsizetype end = encodedSize(QStringView(text).first(at)) + encodedSize(header);
+    if (end <= kHeaderReadLimit)
+        return IoResult::success();
+    const PluginRequest& r = m_request;
+    return IoResult::failure(
+        QStringLiteral("The plugin header does not fit in the first 8 KiB of plugin.php, which "
+                       "is all that WordPress reads: the %1 is too long")
+            .arg(LongestHeaderField(r.name, r.uri, r.description, r.version, r.author, r.authorUrl,
+                                    r.license)));
+}
 
 IoResult Run::writeMainPluginFile()
 {
     const PluginRequest& r = m_request;
     const QString header = BuildPluginHeader(r.name, r.uri, r.description, r.version, r.author,
                                              r.authorUrl, r.license);
-    if (IoResult loaded = load(m_pluginPhp, QStringLiteral("plugin.php")); !loaded.ok())
+    if (IoResult loaded = load(m_pluginPhp, kPluginPhp); !loaded.ok())
         return loaded;
 
     QString brandingBlock;
     if (r.addBranding) {
         if (IoResult loaded = load(m_branding, QStringLiteral("branding.txt")); !loaded.ok())
             return loaded;
-        // The template holds both values inside single-quoted PHP strings.
-        replace(m_branding, QStringLiteral("#BRAND_IMAGE_URL#"),
-                EscapePhpSingleQuoted(r.bannerUrl));
-        replace(m_branding, QStringLiteral("#BRAND_TARGET_URL#"),
-                EscapePhpSingleQuoted(r.bannerLinkTo));
-        brandingBlock = m_branding.text();
+        // The template holds both values inside single-quoted PHP strings. Its
+        // own prefix and header placeholders are filled as plugin.php's are.
+        brandingBlock = FillPlaceholders(
+            m_branding.text(), {{u"#BRAND_IMAGE_URL#", EscapePhpSingleQuoted(r.bannerUrl)},
+                                {u"#BRAND_TARGET_URL#", EscapePhpSingleQuoted(r.bannerLinkTo)},
+                                {u"#PLUGIN_PREFIX#", r.prefix},
+                                {u"#PLUGIN_HEADER#", header}});
     }
 
-    replace(m_pluginPhp, QStringLiteral("#BRANDING#"), brandingBlock);
-    replace(m_pluginPhp, QStringLiteral("#PLUGIN_PREFIX#"), r.prefix);
-    replace(m_pluginPhp, QStringLiteral("#PLUGIN_HEADER#"), header);
-    return save(m_pluginPhp, QStringLiteral("plugin.php"));
+    m_pluginPhp.setText(FillPlaceholders(m_pluginPhp.text(), {{u"#BRANDING#", brandingBlock},
+                                                              {u"#PLUGIN_PREFIX#", r.prefix},
+                                                              {u"#PLUGIN_HEADER#", header}}));
+    if (IoResult fits = checkHeaderFits(header); !fits.ok())
+        return fits;
+    return save(m_pluginPhp, kPluginPhp);
 }
 
 IoResult Run::writeEditorScriptAndStylesheet()
 {
-    const QStringList groups = ListSubDirs(m_folders.workFolder(m_request.prefix));
+    const QString workFolder = m_folders.workFolder(m_request.prefix);
+    const WorkFolderEntries entries = ListWorkFolder(workFolder);
+    for (const QString& other : entries.others) {
+        if (other != kPluginPhp && other != kButtonsJs && other != kStyleCss && other != kIcon)
+            m_leftOut.append(other);
+    }
+    m_groupCount = entries.groups.size();
 
-    if (IoResult loaded = load(m_buttonsJs, QStringLiteral("buttons.js")); !loaded.ok())
+    if (IoResult loaded = load(m_buttonsJs, kButtonsJs); !loaded.ok())
         return loaded;
-    // Every value that enters the script lands inside a single-quoted string.
-    replace(m_buttonsJs, QStringLiteral("#PLUGIN_PREFIX#"), EscapeJsString(m_request.prefix));
-    replace(m_buttonsJs, QStringLiteral("#PLUGIN_NAME#"), EscapeJsString(m_request.name));
-
-    if (IoResult loaded = load(m_css, QStringLiteral("style.css")); !loaded.ok())
+    if (IoResult loaded = load(m_css, kStyleCss); !loaded.ok())
         return loaded;
-    replace(m_css, QStringLiteral("#PLUGIN_PREFIX#"), m_request.prefix);
-    if (IoResult saved = save(m_css, QStringLiteral("style.css")); !saved.ok())
+    m_css.setText(FillPlaceholders(m_css.text(), {{u"#PLUGIN_PREFIX#", m_request.prefix}}));
+    if (IoResult saved = save(m_css, kStyleCss); !saved.ok())
         return saved;
 
-    if (IoResult built = buildGroupMenus(groups); !built.ok())
+    QString menus;
+    if (IoResult built = buildGroupMenus(entries.groups, menus); !built.ok())
         return built;
-    return save(m_buttonsJs, QStringLiteral("buttons.js"));
+    // Every value that enters the script lands inside a single-quoted string.
+    m_buttonsJs.setText(FillPlaceholders(m_buttonsJs.text(),
+                                         {{u"#PLUGIN_PREFIX#", EscapeJsString(m_request.prefix)},
+                                          {u"#PLUGIN_NAME#", EscapeJsString(m_request.name)},
+                                          {u"#REPEATER_MENU#", menus}}));
+    SortNames(m_leftOut);
+    const IoResult saved = save(m_buttonsJs, kButtonsJs);
+    // The script can be large; the archiver's run does not need it in memory.
+    m_buttonsJs.setText({});
+    return saved;
 }
 
-IoResult Run::buildGroupMenus(const QStringList& groups)
+IoResult Run::buildGroupMenus(const QStringList& groups, QString& menus)
 {
-    // The menus are joined first and go in with one pass, so that the growing
-    // script is never searched again and no group or file name is taken for
-    // a placeholder.
-    QString menus;
+    const QString workFolder = m_folders.workFolder(m_request.prefix);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         const QString& group = groups.at(i);
-        const QString folder = m_folders.workFolder(m_request.prefix) + u'/' + group;
+        const QString folder = workFolder + u'/' + group;
         if (IoResult loaded = load(m_menuRepeater, QStringLiteral("menu_repeater.txt"));
-            !loaded.ok()) {
+            !loaded.ok())
             return loaded;
-        }
         const GroupFileList files = ListGroupFiles(folder);
         if (!files.ok) {
             return IoResult::failure(
                 QStringLiteral("Cannot list the image group folder %1").arg(DisplayPath(folder)));
         }
+        for (const QString& name : files.names)
+            m_published.append(group + u'/' + name);
+        for (const QString& name : files.leftOut)
+            m_leftOut.append(group + u'/' + name);
         m_menuRepeater.setText(BuildGroupMenu(m_menuRepeater.text(), group, files.names));
         if (i > 0)
             menus += kLineBreak;
         menus += m_menuRepeater.text();
     }
-    replace(m_buttonsJs, QStringLiteral("#REPEATER_MENU#"), menus);
     return IoResult::success();
 }
 
 IoResult Run::copyIcon()
 {
-    const QString source = m_folders.templateFile(QStringLiteral("custom-icon.png"));
-    const QString target = m_folders.workFile(m_request.prefix, QStringLiteral("custom-icon.png"));
-    if (!QFileInfo(source).isFile())
-        return IoResult::failure(
-            QStringLiteral("Cannot read %1: no such file").arg(DisplayPath(source)));
-    // QFile::copy never overwrites; an icon from an earlier run is replaced.
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        return IoResult::failure(QStringLiteral("Cannot replace %1").arg(DisplayPath(target)));
+    const QString source = m_folders.templateFile(kIcon);
+    const QString target = m_folders.workFile(m_request.prefix, kIcon);
     QFile file(source);
-    if (!file.copy(target)) {
+    if (!QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly)) {
         return IoResult::failure(
-            QStringLiteral("Cannot copy %1 to %2: %3")
-                .arg(DisplayPath(source), DisplayPath(target), file.errorString()));
+            QStringLiteral("Cannot read %1: %2")
+                .arg(DisplayPath(source), QFileInfo::exists(source)
+                                              ? file.errorString()
+                                              : QStringLiteral("no such file")));
     }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return IoResult::failure(
+            QStringLiteral("Cannot read %1: %2").arg(DisplayPath(source), file.errorString()));
+    }
+    if (bytes.isEmpty())
+        return IoResult::failure(
+            QStringLiteral("The template %1 is empty").arg(DisplayPath(source)));
+    if (IoResult saved = SaveFileAtomically(target, bytes); !saved.ok())
+        return saved;
+    m_published.append(kIcon);
     return IoResult::success();
 }
 
 } // namespace
 
 GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders& folders,
-                                 ProcessRunner& runner)
+                                 ProcessRunner& runner, const StopRequest& stop)
 {
     if (!IsComplete(request))
-        return {Status::Refused, QString::fromUtf16(kIncompleteMessage), {}};
+        return {Status::Refused, QString::fromUtf16(kIncompleteMessage), {}, 0, {}};
 
     Run run(request, folders);
     if (IoResult step = run.writeMainPluginFile(); !step.ok())
@@ -176,12 +248,16 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
                           .arg(DisplayPath(folders.appFolder())));
     }
     const QString archivePath = folders.outputFolder() + u'/' + ArchiveFileName(request.name);
-    if (IoResult packed =
-            PackFolder(runner, archiver, folders.workFolder(request.prefix), archivePath);
-        !packed.ok()) {
+    const PackRequest pack{archiver, folders.workFolder(request.prefix), run.publishedFiles(),
+                           archivePath};
+    if (stop.requested())
+        return {Status::Stopped, {}, {}, 0, {}};
+    if (IoResult packed = PackFiles(runner, stop, pack); !packed.ok()) {
+        if (stop.requested())
+            return {Status::Stopped, packed.message(), {}, 0, {}};
         return failed(packed.message());
     }
-    return {Status::Done, {}, archivePath};
+    return {Status::Done, {}, archivePath, run.groupCount(), run.leftOut()};
 }
 
 } // namespace corvane

@@ -5,6 +5,7 @@
 #include "generator/processrunner.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -14,16 +15,23 @@ struct GenerationOutcome
         Refused, // a field was empty; nothing was read or written
         Done,    // archivePath holds the finished plugin
         Failed,  // message names the file or program and the cause
+        Stopped, // a stop was requested; the older archive is kept
     };
     Status status = Status::Failed;
     QString message;
     QString archivePath;
+    // What the finished plugin holds besides its files: its image groups, and
+    // the entries of the work folder that it does not publish (paths relative
+    // to the work folder, in name order).
+    qsizetype groupCount = 0;
+    QStringList leftOut;
 };
 
 // Runs a whole generation: fills the templates into the request's work folder,
-// copies the icon and packs the work folder into the output folder. Shows
-// nothing; files written before a failure stay on disk.
+// copies the icon and packs exactly the plugin's files into the output folder.
+// Shows nothing; files written before a failure stay on disk.
 GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders& folders,
-                                 ProcessRunner& runner);
+                                 ProcessRunner& runner,
+                                 const StopRequest& stop = StopRequest::never());
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "generator/groupmenu.h"
 
 #include "generator/imageentry.h"
+#include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
 
 namespace corvane {
@@ -17,21 +18,20 @@ QString GroupIdentifier(const QString& groupName)
 QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
                        const QStringList& fileNames)
 {
-    QString menu = ReplaceAll(menuTemplate, QStringLiteral("#DIRNAME#"), EscapeJsString(groupName));
-    menu = ReplaceAll(menu, QStringLiteral("#DIRNAME_NO_SPACES#"),
-                      EscapeJsString(GroupIdentifier(groupName)));
-    menu = ReplaceAll(menu, QStringLiteral("#DIRNAME_FIRST_UCASE#"),
-                      EscapeJsString(CapitalizeWords(groupName)));
-
-    // All rows are joined first and go in with one pass, so the time stays
-    // linear in the number of images and no file name is searched again.
+    // All rows are joined first and go in with the group's names in one scan,
+    // so the time stays linear in the number of images and no inserted name
+    // is ever taken for a placeholder.
     QString rows;
     for (qsizetype i = 0; i < fileNames.size(); ++i) {
         if (i > 0)
             rows += u",\r\n";
         rows += BuildImageEntry(fileNames.at(i));
     }
-    return ReplaceAll(menu, QStringLiteral("#REPEATER_IMAGE_ROW#"), rows);
+    return FillPlaceholders(menuTemplate,
+                            {{u"#DIRNAME#", EscapeJsString(groupName)},
+                             {u"#DIRNAME_NO_SPACES#", EscapeJsString(GroupIdentifier(groupName))},
+                             {u"#DIRNAME_FIRST_UCASE#", EscapeJsString(CapitalizeWords(groupName))},
+                             {u"#REPEATER_IMAGE_ROW#", rows}});
 }
 
 } // namespace corvane

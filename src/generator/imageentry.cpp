@@ -1,5 +1,6 @@
 #include "generator/imageentry.h"
 
+#include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
 
 namespace corvane {
@@ -15,10 +16,10 @@ QString ImageDisplayText(const QString& fileName)
 
 QString BuildImageEntry(const QString& fileName)
 {
-    // Built by concatenation rather than by filling a row template, so that a
-    // file name that happens to hold a placeholder stays the file name.
-    return u"{text: '" + EscapeJsString(ImageDisplayText(fileName)) + u"', value: '" +
-           EscapeJsString(fileName) + u"'}";
+    return FillPlaceholders(
+        u"{text: '#FILENAME_NO_EXTENSION_UCASE#', value: '#FILENAME#'}",
+        {{u"#FILENAME#", EscapeJsString(fileName)},
+         {u"#FILENAME_NO_EXTENSION_UCASE#", EscapeJsString(ImageDisplayText(fileName))}});
 }
 
 } // namespace corvane

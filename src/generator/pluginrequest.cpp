@@ -17,11 +17,12 @@ PluginRequest DefaultPluginRequest()
 
 bool IsComplete(const PluginRequest& request)
 {
-    // Checked in this order; a field that holds only spaces counts as filled.
+    // A field of white space alone would give WordPress a header it refuses
+    // (and the archive a name of nothing but ".zip").
     for (const QString* field :
          {&request.name, &request.author, &request.authorUrl, &request.description,
           &request.license, &request.uri, &request.version}) {
-        if (field->isEmpty())
+        if (field->trimmed().isEmpty())
             return false;
     }
     return true;

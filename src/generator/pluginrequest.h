@@ -26,7 +26,7 @@ PluginRequest DefaultPluginRequest();
 
 inline constexpr char16_t kIncompleteMessage[] = u"Please complete all fields.";
 
-// Whether every descriptive field holds at least one character.
+// Whether every descriptive field holds something other than white space.
 bool IsComplete(const PluginRequest& request);
 
 } // namespace corvane

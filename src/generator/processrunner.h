@@ -2,30 +2,61 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 namespace corvane {
+
+// Asked from one thread (a Cancel button, a signal handler) and seen by the
+// run on another: a run that sees it stops its program and cleans up.
+class StopRequest
+{
+public:
+    void request() { m_requested.store(true, std::memory_order_relaxed); }
+    bool requested() const { return m_requested.load(std::memory_order_relaxed); }
+
+    // One that nobody ever asks for.
+    static const StopRequest& never();
+
+private:
+    std::atomic<bool> m_requested = false;
+};
+
+struct ProcessCall
+{
+    QString program;
+    QStringList arguments;
+    QString workingDirectory; // empty: the caller's
+};
 
 struct ProcessResult
 {
     bool started = false;
     bool crashed = false;
+    bool stopped = false; // ended because a stop was requested
     int exitCode = -1;
     QString errorText; // why it could not start, or what it printed on failure
 };
 
-// Runs a program with an argument list (no shell) and waits for it to end.
-// Tests replace it to play an archiver that is missing, fails or succeeds.
+// Runs a program with an argument list (no shell) and waits for it to end, or
+// ends it when a stop is requested. Tests replace it to play an archiver that
+// is missing, fails, hangs or succeeds.
 class ProcessRunner
 {
 public:
     virtual ~ProcessRunner() = default;
-    virtual ProcessResult run(const QString& program, const QStringList& arguments) = 0;
+    virtual ProcessResult run(const ProcessCall& call, const StopRequest& stop) = 0;
 };
 
+// The real thing. On Linux the program is killed when Corvane ends, however it
+// ends, so that no archiver outlives the run that started it.
 class SystemProcessRunner final : public ProcessRunner
 {
 public:
-    ProcessResult run(const QString& program, const QStringList& arguments) override;
+    ProcessResult run(const ProcessCall& call, const StopRequest& stop) override;
 };
+
+// Whether a process of that id is running now (a process that cannot be
+// signalled but exists counts as running).
+bool ProcessIsRunning(qint64 pid);
 
 } // namespace corvane

@@ -10,20 +10,17 @@ namespace corvane {
 
 namespace {
 
-// Hidden entries are asked for and then filtered by IsHiddenOrSystem, so that
-// the same rule holds on every platform.
-QStringList visibleNames(const QDir& dir, QDir::Filters kind)
+// Every entry, hidden ones, links, pipes and devices included, so that each
+// one is either used or named as left out.
+QFileInfoList allEntries(const QDir& dir)
 {
-    QStringList names;
-    const QFileInfoList entries =
-        dir.entryInfoList(kind | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
-    names.reserve(entries.size());
-    for (const QFileInfo& entry : entries) {
-        if (!IsHiddenOrSystem(entry))
-            names.append(entry.fileName());
-    }
-    SortNames(names);
-    return names;
+    return dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                             QDir::Unsorted);
+}
+
+bool isLink(const QFileInfo& entry)
+{
+    return entry.isSymLink() || entry.isJunction();
 }
 
 } // namespace
@@ -36,20 +33,64 @@ void SortNames(QStringList& names)
     });
 }
 
-QStringList ListSubDirs(const QString& path)
+bool HasImageExtension(const QString& fileName)
 {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QStringView extension = QStringView(fileName).sliced(dot + 1);
+    for (const char16_t* accepted :
+         {u"png", u"jpg", u"jpeg", u"jpe", u"gif", u"webp", u"avif", u"bmp", u"ico"}) {
+        if (extension.compare(QStringView(accepted), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+WorkFolderEntries ListWorkFolder(const QString& path)
+{
+    WorkFolderEntries entries;
     const QDir dir(path);
     if (!dir.exists())
-        return {};
-    return visibleNames(dir, QDir::Dirs);
+        return entries;
+    for (const QFileInfo& entry : allEntries(dir)) {
+        if (entry.isDir() && !isLink(entry) && !IsHiddenOrSystem(entry))
+            entries.groups.append(entry.fileName());
+        else
+            entries.others.append(entry.fileName());
+    }
+    SortNames(entries.groups);
+    SortNames(entries.others);
+    return entries;
+}
+
+QStringList ListSubDirs(const QString& path)
+{
+    return ListWorkFolder(path).groups;
 }
 
 GroupFileList ListGroupFiles(const QString& folder)
 {
     const QDir dir(folder);
-    if (!dir.exists() || !dir.isReadable())
+    if (!QFileInfo(folder).isDir() || !dir.isReadable())
         return {};
-    return {true, visibleNames(dir, QDir::Files)};
+    GroupFileList files;
+    files.ok = true;
+    const QFileInfoList entries = allEntries(dir);
+    files.names.reserve(entries.size());
+    for (const QFileInfo& entry : entries) {
+        // isFile() is true for regular files only (and links to them, which
+        // are left out first); a name that the file system's encoding cannot
+        // give back is not found again and so is not a file either.
+        if (!isLink(entry) && entry.isFile() && !IsHiddenOrSystem(entry) &&
+            HasImageExtension(entry.fileName()))
+            files.names.append(entry.fileName());
+        else
+            files.leftOut.append(entry.fileName());
+    }
+    SortNames(files.names);
+    SortNames(files.leftOut);
+    return files;
 }
 
 } // namespace corvane

@@ -9,17 +9,33 @@ namespace corvane {
 // the exact name, so that every platform lists the same names the same way.
 void SortNames(QStringList& names);
 
-// The names of the image-group folders directly inside path: every visible
-// first-level folder, in name order. A path that does not exist or cannot be
-// listed gives an empty list.
+// Whether a file name has one of the extensions (in any letter case) that
+// WordPress accepts for images and browsers show: png, jpg, jpeg, jpe, gif,
+// webp, avif, bmp, ico. SVG is not one of them: it can carry scripts.
+bool HasImageExtension(const QString& fileName);
+
+// The first level of a work folder: the image groups (visible folders that are
+// not links) and every other entry, both in name order.
+struct WorkFolderEntries
+{
+    QStringList groups;
+    QStringList others;
+};
+WorkFolderEntries ListWorkFolder(const QString& path);
+
+// The names of the image-group folders directly inside path. A path that does
+// not exist or cannot be listed gives an empty list.
 QStringList ListSubDirs(const QString& path);
 
-// The names of the visible files directly inside one group folder, in name
-// order; sub-folders are left out. Fails when the folder cannot be listed.
+// One group folder's images: the visible regular files directly inside it
+// whose extension is an image's, in name order. Every other entry (hidden
+// files, other files, folders, links, pipes, sockets, devices) is named in
+// leftOut. Fails when the folder cannot be listed.
 struct GroupFileList
 {
     bool ok = false;
     QStringList names;
+    QStringList leftOut;
 };
 GroupFileList ListGroupFiles(const QString& folder);
 

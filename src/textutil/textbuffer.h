@@ -4,18 +4,17 @@
 
 namespace corvane {
 
-// A named holder of one text value that is read and replaced whole.
+// A holder of one text value that is read and replaced whole.
 class TextBuffer
 {
 public:
-    explicit TextBuffer(QString name = {}) : m_name(std::move(name)) {}
+    TextBuffer() = default;
+    explicit TextBuffer(QString text) : m_text(std::move(text)) {}
 
-    const QString& name() const { return m_name; }
     const QString& text() const { return m_text; }
     void setText(QString text) { m_text = std::move(text); }
 
 private:
-    QString m_name;
     QString m_text;
 };
 

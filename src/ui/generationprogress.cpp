@@ -2,11 +2,19 @@
 
 #include "ui/applicationname.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace corvane {
+
+namespace {
+
+const QString kWorking = QStringLiteral("Generating the plugin…");
+
+} // namespace
 
 GenerationProgress::GenerationProgress(QWidget* parent) : QDialog(parent)
 {
@@ -15,17 +23,29 @@ GenerationProgress::GenerationProgress(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowModality(Qt::WindowModal);
 
-    auto* label = new QLabel(QStringLiteral("Generating the plugin…"), this);
+    m_label = new QLabel(kWorking, this);
     auto* bar = new QProgressBar(this);
     // The run reports no steps, so the bar only shows that it is working.
     bar->setRange(0, 0);
-    bar->setAccessibleName(label->text());
+    bar->setAccessibleName(m_label->text());
     bar->setTextVisible(false);
+    auto* buttons = new QDialogButtonBox(this);
+    m_cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    m_cancel->setObjectName(QStringLiteral("cancelButton"));
+    connect(m_cancel, &QPushButton::clicked, this, &GenerationProgress::cancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label);
+    layout->addWidget(m_label);
     layout->addWidget(bar);
+    layout->addWidget(buttons);
     setFixedSize(280, sizeHint().height());
+}
+
+void GenerationProgress::start()
+{
+    m_label->setText(kWorking);
+    m_cancel->setEnabled(true);
+    open();
 }
 
 void GenerationProgress::finish()
@@ -36,7 +56,15 @@ void GenerationProgress::finish()
 void GenerationProgress::reject()
 {
     // Esc and the title bar's close box end in reject(); neither may hide the
-    // indicator while the run goes on.
+    // indicator while the run goes on. Only the Cancel button stops it.
+}
+
+void GenerationProgress::cancel()
+{
+    // The archiver takes a moment to end; the indicator stays until it has.
+    m_cancel->setEnabled(false);
+    m_label->setText(QStringLiteral("Stopping…"));
+    emit canceled();
 }
 
 } // namespace corvane

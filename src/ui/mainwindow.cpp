@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 
 #include "generator/pluginprefix.h"
+#include "generator/publishingnote.h"
 #include "generator/uploadlimit.h"
 #include "textutil/textfile.h"
 #include "ui/applicationidentity.h"
@@ -164,7 +165,9 @@ MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSourc
 MainWindow::~MainWindow()
 {
     // The run reads the request and folders it was given; let it end before
-    // the services it uses go away.
+    // the services it uses go away; an archiver still at work is stopped.
+    if (m_stop)
+        m_stop->request();
     m_generation.waitForFinished();
 }
 
@@ -191,6 +194,10 @@ void MainWindow::buildControls()
 
     buildHolderFrame();
     m_progress = new GenerationProgress(this);
+    connect(m_progress, &GenerationProgress::canceled, this, [this] {
+        if (m_stop)
+            m_stop->request();
+    });
 }
 
 QWidget* MainWindow::buildBanner()
@@ -520,11 +527,23 @@ void MainWindow::onGenerateClicked()
         m_progress->finish();
         finishGeneration(watcher->result());
     });
-    m_generation = QtConcurrent::run([request, folders = m_folders, runner = &m_runner] {
-        return GeneratePlugin(request, folders, *runner);
-    });
+    m_stop = std::make_shared<StopRequest>();
+    m_generation =
+        QtConcurrent::run([request, folders = m_folders, runner = &m_runner, stop = m_stop] {
+            return GeneratePlugin(request, folders, *runner, *stop);
+        });
     watcher->setFuture(m_generation);
-    m_progress->open();
+    m_progress->start();
+}
+
+QString MainWindow::successText(const GenerationOutcome& outcome)
+{
+    QStringList parts{QStringLiteral("Ready! The plugin has been created.")};
+    for (const QString& note : {NoGroupsNote(outcome.groupCount), LeftOutNote(outcome.leftOut)}) {
+        if (!note.isEmpty())
+            parts.append(note);
+    }
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 void MainWindow::finishGeneration(const GenerationOutcome& outcome)
@@ -536,12 +555,15 @@ void MainWindow::finishGeneration(const GenerationOutcome& outcome)
     case GenerationOutcome::Status::Failed:
         reportFailure(outcome.message);
         return;
+    case GenerationOutcome::Status::Stopped:
+        // The user asked for it: the window is back as it was, with nothing to say.
+        return;
     case GenerationOutcome::Status::Done:
         break;
     }
     const QString output = m_folders.outputFolder();
     const bool outputOpened = m_desktop.openFolder(output);
-    QStringList report{QStringLiteral("Ready! The plugin has been created.")};
+    QStringList report{successText(outcome)};
     report += archiveReportLines(outcome.archivePath);
     if (!outputOpened) {
         report += u"The system file browser could not open the folder " + DisplayPath(output) +

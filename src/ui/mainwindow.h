@@ -9,6 +9,7 @@
 
 #include <QFuture>
 #include <QWidget>
+#include <memory>
 
 class QCheckBox;
 class QGridLayout;
@@ -68,6 +69,8 @@ private:
     void arrangeFocusOrder();
     void applyTextColours();
     void finishGeneration(const GenerationOutcome& outcome);
+    // The text of the box that tells the user that the plugin is ready.
+    static QString successText(const GenerationOutcome& outcome);
     void reportFailure(const QString& message);
 
     AppFolders m_folders;
@@ -76,6 +79,7 @@ private:
     ProcessRunner& m_runner;
     QString m_prefix;
     QFuture<GenerationOutcome> m_generation;
+    std::shared_ptr<StopRequest> m_stop;
     GenerationProgress* m_progress = nullptr;
 
     // Each control's object name is the name it carries in the window's design

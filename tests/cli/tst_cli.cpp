@@ -1,10 +1,16 @@
+#include "cli/imagecopy.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +59,16 @@ QString plugin(const corvane::test::TempAppFolder& app)
     return QString::fromUtf8(corvane::test::readFile(app.workFolder(kPrefix) + u"/plugin.php"_s));
 }
 
+// Gone, or a zombie that nobody has reaped yet: either way it runs no more.
+bool archiverGone(pid_t pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
 } // namespace
 
 class TestCli : public QObject
@@ -68,6 +84,16 @@ private slots:
     void refusals();
     void failuresExitWithOne();
     void warnsAboutLargeArchives();
+    void saysWhatWasLeftOut();
+    void standardOutputThatFails_data();
+    void standardOutputThatFails();
+    void copySkipsWhatIsNoFileOrFolder();
+    void overlappingImagesFolderIsRefused_data();
+    void overlappingImagesFolderIsRefused();
+    void copyEndsOnAStopRequest();
+    void stopSignalsCleanUp_data();
+    void stopSignalsCleanUp();
+    void archiverDiesWithTheProgram();
 };
 
 void TestCli::helpAndVersion()
@@ -95,8 +121,11 @@ void TestCli::generatesFromImagesFolder()
     const QString archive = app.outputFolder() + u"/my plugin.zip"_s;
     QCOMPARE(run.out, QDir::toNativeSeparators(archive) + u'\n');
     QVERIFY(QFileInfo(archive).size() > 0);
-    // Hidden entries are copied too, though the menu leaves them out.
+    // Hidden entries are copied too, though the plugin leaves them out and says so.
     QVERIFY(QFileInfo::exists(app.workFolder(kPrefix) + u"/Buy Now/.hidden-note"_s));
+    QVERIFY2(run.err.contains(u"Left out 1 entry"_s) &&
+                 run.err.contains(u"\"Buy Now/.hidden-note\""_s),
+             qPrintable(run.err));
     QCOMPARE(QString::fromUtf8(corvane::test::readFile(app.workFolder(kPrefix) + u"/buttons.js"_s)),
              u"var menus = [['Buy Now', [{text: 'A', value: 'a.png'},\r\n"
              u"{text: 'B', value: 'b.png'}]],\r\n];\r\n\r\n"_s);
@@ -144,12 +173,16 @@ void TestCli::refusals_data()
         << 2 << u"Please complete all fields.\n"_s;
     QTest::newRow("line break in the name")
         << QStringList{u"--name"_s, u"a\nb"_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s}
-        << 1 << u"--name must be a single line"_s;
+        << 2 << u"--name must be a single line"_s;
     QTest::newRow("prefix with a path")
         << QStringList{u"--name"_s,   u"n"_s, u"--description"_s, u"d"_s,
                        u"--author"_s, u"a"_s, u"--prefix"_s,      u"plugin_1/../../x"_s}
-        << 1 << u"--prefix must be"_s;
-    QTest::newRow("unknown option") << QStringList{u"--nme"_s, u"x"_s} << 1 << u"nme"_s;
+        << 2 << u"--prefix must be"_s;
+    QTest::newRow("unknown option") << QStringList{u"--nme"_s, u"x"_s} << 2 << u"nme"_s;
+    QTest::newRow("missing value") << QStringList{u"--name"_s} << 2 << u"name"_s;
+    QTest::newRow("name of spaces")
+        << QStringList{u"--name"_s, u"   "_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s}
+        << 2 << u"Please complete all fields.\n"_s;
 }
 
 void TestCli::refusals()
@@ -179,7 +212,9 @@ void TestCli::failuresExitWithOne()
 
     QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix)));
 
-    const CliRun missingImages = runCli(required(app) << u"--images"_s << app.path() + u"/nope"_s);
+    QTemporaryDir elsewhere;
+    const CliRun missingImages =
+        runCli(required(app) << u"--images"_s << elsewhere.filePath(u"nope"_s));
     QCOMPARE(missingImages.exitCode, 1);
     QVERIFY2(missingImages.err.contains(u"nope"_s), qPrintable(missingImages.err));
 }
@@ -196,6 +231,196 @@ void TestCli::warnsAboutLargeArchives()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QVERIFY2(run.err.contains(u"larger than 2 MB"_s), qPrintable(run.err));
     QCOMPARE(run.out.count(u'\n'), 1);
+}
+
+void TestCli::saysWhatWasLeftOut()
+{
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    QTemporaryDir images;
+    for (const char* name : {"G/a.png", "G/b.svg", "G/c.txt", "G/d.php", "G/e.txt", "G/f.txt",
+                             "G/g.txt", "G/line\nbreak.txt", "README.txt"})
+        corvane::test::writeFile(images.filePath(QString::fromUtf8(name)), "x");
+    const CliRun run = runCli(required(app) << u"--images"_s << images.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    // One line: the count and the first few names, a line break shown as "?".
+    QCOMPARE(run.err,
+             u"Left out 8 entries of the images folder that are not images of a group: "
+             u"\"G/b.svg\", \"G/c.txt\", \"G/d.php\", \"G/e.txt\", \"G/f.txt\" and 3 more.\n"_s);
+
+    corvane::test::TempAppFolder empty;
+    writeTemplates(empty);
+    QVERIFY(QDir().mkpath(empty.workFolder(kPrefix)));
+    const CliRun none = runCli(required(empty));
+    QVERIFY2(none.exitCode == 0, qPrintable(none.err));
+    QVERIFY2(none.err.startsWith(u"The plugin has no image groups"_s) && none.err.count(u'\n') == 1,
+             qPrintable(none.err));
+}
+
+void TestCli::standardOutputThatFails_data()
+{
+    QTest::addColumn<bool>("closedPipe");
+    QTest::newRow("full device") << false;
+    QTest::newRow("closed pipe") << true;
+}
+
+void TestCli::standardOutputThatFails()
+{
+    QFETCH(bool, closedPipe);
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    QVERIFY(QDir().mkpath(app.workFolder(kPrefix)));
+    QProcess process;
+    int pipeEnds[2] = {-1, -1};
+    if (closedPipe) {
+        // The reading end is gone before anything is written.
+        QCOMPARE(::pipe(pipeEnds), 0);
+        ::close(pipeEnds[0]);
+        const int writeEnd = pipeEnds[1];
+        process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+    } else {
+        process.setStandardOutputFile(u"/dev/full"_s);
+    }
+    process.start(qEnvironmentVariable("CORVANE_CLI"), required(app));
+    if (closedPipe)
+        ::close(pipeEnds[1]);
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(u"standard output"_s), qPrintable(err));
+}
+
+void TestCli::copySkipsWhatIsNoFileOrFolder()
+{
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    QTemporaryDir outside;
+    corvane::test::writeFile(outside.filePath(u"shadow.png"_s), "secret");
+    QTemporaryDir images;
+    corvane::test::writeFile(images.filePath(u"G/a.png"_s), "a");
+    QVERIFY(QFile::link(outside.filePath(u"shadow.png"_s), images.filePath(u"G/link.png"_s)));
+    QVERIFY(QFile::link(outside.path(), images.filePath(u"Linked folder"_s)));
+    QCOMPARE(mkfifo(QFile::encodeName(images.filePath(u"G/pipe.png"_s)).constData(), 0600), 0);
+    const QByteArray undecodable = QFile::encodeName(images.filePath(u"G/"_s)) + "caf\xe9.png";
+    const int fd = ::open(undecodable.constData(), O_WRONLY | O_CREAT, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+
+    const CliRun run = runCli(required(app) << u"--images"_s << images.path());
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QString work = app.workFolder(kPrefix);
+    QCOMPARE(QDir(work + u"/G"_s)
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{u"a.png"_s});
+    QVERIFY(!QFileInfo::exists(work + u"/Linked folder"_s));
+    for (const QString& named :
+         {u"\"G/link.png\" (a symbolic link)"_s, u"\"Linked folder\" (a symbolic link)"_s,
+          u"\"G/pipe.png\""_s, u"\"G/caf\uFFFD.png\" (its name cannot be read as text"_s})
+        QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    QVERIFY(run.err.startsWith(u"Not copied from the images folder (4): "_s));
+    QCOMPARE(::unlink(undecodable.constData()), 0);
+}
+
+void TestCli::overlappingImagesFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("source"); // relative to the application folder
+    QTest::newRow("the work folder") << u"plugin/plugin_777"_s;
+    QTest::newRow("inside the application folder") << u"output"_s;
+    QTest::newRow("the application folder") << u"."_s;
+    QTest::newRow("containing the application folder") << u".."_s;
+}
+
+void TestCli::overlappingImagesFolderIsRefused()
+{
+    QFETCH(QString, source);
+    QTemporaryDir parent;
+    const QString appPath = parent.filePath(u"app"_s);
+    const QString work = appPath + u"/plugin/"_s + kPrefix;
+    corvane::test::writeFile(work + u"/G/a.png"_s, "a");
+    corvane::test::writeFile(appPath + u"/output/older.zip"_s, "older");
+    const CliRun run = runCli({u"--app-folder"_s, appPath, u"--prefix"_s, kPrefix, u"--name"_s,
+                               u"n"_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s,
+                               u"--images"_s, appPath + u'/' + source});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains(u"application folder"_s), qPrintable(run.err));
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"G"_s});
+    QCOMPARE(QDir(work + u"/G"_s).entryList(QDir::Files), QStringList{u"a.png"_s});
+    QCOMPARE(QDir(appPath + u"/output"_s).entryList(QDir::Files), QStringList{u"older.zip"_s});
+}
+
+void TestCli::copyEndsOnAStopRequest()
+{
+    QTemporaryDir images;
+    QTemporaryDir work;
+    for (int i = 0; i < 50; ++i)
+        corvane::test::writeFile(images.filePath(u"G/%1.png"_s.arg(i)), "x");
+    corvane::StopRequest stop;
+    stop.request();
+    const corvane::FolderCopy copy =
+        corvane::CopyFolderContents(images.path(), work.filePath(u"w"_s), stop);
+    QVERIFY(copy.stopped);
+    QVERIFY(copy.result.ok());
+    QVERIFY(QDir(work.filePath(u"w"_s)).isEmpty());
+}
+
+void TestCli::stopSignalsCleanUp_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+}
+
+void TestCli::stopSignalsCleanUp()
+{
+    QFETCH(int, signal);
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    // An archiver in the application folder that leaves a partial archive,
+    // says who it is, and hangs.
+    const QString archiver = app.path() + u"/7za"_s;
+    corvane::test::writeFile(archiver, "#!/bin/sh\nprintf junk > \"$5\"\necho $$ > \"$0.pid\"\n"
+                                       "exec sleep 600\n");
+    QFile::setPermissions(archiver, QFile::permissions(archiver) | QFileDevice::ExeOwner);
+    corvane::test::writeFile(app.outputFolder() + u"/my plugin.zip"_s, "older");
+    QTemporaryDir images;
+    corvane::test::writeFile(images.filePath(u"G/a.png"_s), "a");
+
+    QProcess process;
+    process.start(qEnvironmentVariable("CORVANE_CLI"), required(app)
+                                                           << u"--images"_s << images.path());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, 60000);
+    const pid_t archiverPid = corvane::test::readFile(archiver + u".pid"_s).trimmed().toInt();
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+    QVERIFY(process.waitForFinished(20000));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 128 + signal);
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(archiverGone(archiverPid), 10000);
+    // The work folder it made from --images is gone, the older archive stays.
+    QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix)));
+    QCOMPARE(QDir(app.outputFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"my plugin.zip"_s});
+    QCOMPARE(corvane::test::readFile(app.outputFolder() + u"/my plugin.zip"_s), "older"_ba);
+}
+
+void TestCli::archiverDiesWithTheProgram()
+{
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    QVERIFY(QDir().mkpath(app.workFolder(kPrefix)));
+    const QString archiver = app.path() + u"/7za"_s;
+    corvane::test::writeFile(archiver, "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 600\n");
+    QFile::setPermissions(archiver, QFile::permissions(archiver) | QFileDevice::ExeOwner);
+
+    QProcess process;
+    process.start(qEnvironmentVariable("CORVANE_CLI"), required(app));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, 60000);
+    const pid_t archiverPid = corvane::test::readFile(archiver + u".pid"_s).trimmed().toInt();
+    process.kill(); // SIGKILL: nothing of the program runs any more
+    QVERIFY(process.waitForFinished(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(archiverGone(archiverPid), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

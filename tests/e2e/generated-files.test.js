@@ -27,7 +27,24 @@ const CASES = [
     banner: { image: "https://example.test/it's\\a banner'.png", target: "https://example.test/?q=O'Brien\\'); exit; //" },
   },
   { label: 'no image groups', fixture: fixtures.none, prefix: 'plugin_4' },
+  { label: 'values that look like placeholders, strays beside the images', fixture: fixtures.hostile, prefix: 'plugin_5', banner: fixtures.hostile.banner },
 ];
+
+// The header fields as WordPress's get_file_data() reads them: from the first
+// 8 KiB only, one line per field, the value cut at "*/" or "?>".
+function wordpressHeader(file) {
+  const text = fs.readFileSync(file).subarray(0, 8192).toString('utf8').replace(/\r/g, '\n');
+  const read = (field) => {
+    const found = new RegExp(`^(?:[ \\t]*<\\?php)?[ \\t/*#@]*${field}:(.*)$`, 'mi').exec(text);
+    return found ? found[1].replace(/\s*(?:\*\/|\?>).*/, '').trim() : '';
+  };
+  return { name: read('Plugin Name'), description: read('Description'), requiresPhp: read('Requires PHP'), version: read('Version') };
+}
+
+// The entries of a ZIP archive, as 7-Zip lists them.
+function zipEntries(zip) {
+  return check('7za', ['l', '-slt', '-ba', zip]).split('\n').filter((line) => line.startsWith('Path = ')).map((line) => line.slice(7)).sort();
+}
 
 function check(program, args) {
   try {
@@ -63,7 +80,7 @@ function plain(value) {
 const textOf = (text) => (typeof text === 'object' && text !== null ? text.raw : text);
 
 function filesOnDisk(dir) {
-  return fs.readdirSync(dir, { withFileTypes: true }).filter((entry) => entry.isFile() && !entry.name.startsWith('.')).map((entry) => entry.name).sort();
+  return fs.readdirSync(dir, { withFileTypes: true }).filter((entry) => entry.isFile() && fixtures.isPublishedImage(entry.name)).map((entry) => entry.name).sort();
 }
 
 before(() => {
@@ -101,6 +118,20 @@ for (const item of CASES) {
           }
         }`, file]).trim().split('\n').map((line) => JSON.parse(line));
       assert.deepEqual(literals, [item.banner.image, item.banner.target]);
+    });
+
+    test('WordPress reads the header fields as they were typed, on one line each', () => {
+      const header = wordpressHeader(path.join(plugin.workFolder, 'plugin.php'));
+      const typed = (value) => value.replace(/\r\n|[\r\n\u2028\u2029]/g, ' ').replace(/\*\//g, '* /').replace(/\?>/g, '? >').trim();
+      assert.equal(header.name, typed(item.fixture.name));
+      assert.equal(header.description, typed(item.fixture.description ?? `Images for the editor: ${item.fixture.name}`));
+      assert.equal(header.version, '1.0.0');
+      assert.equal(header.requiresPhp, '', 'no line of a value becomes a header field of its own');
+    });
+
+    test('the ZIP holds exactly the published files, under the one folder named after the prefix', () => {
+      const expected = fixtures.publishedFiles(item.fixture).map((file) => `${item.prefix}/${file}`).sort();
+      assert.deepEqual(zipEntries(plugin.zip), expected);
     });
 
     test('buttons.js passes node --check and style.css is scoped by the prefix', () => {

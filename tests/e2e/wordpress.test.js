@@ -162,6 +162,21 @@ for (const variant of SITES) {
       for (const plugin of [catalogue, stars]) assert.ok(active.includes(`${plugin.prefix}/plugin.php`), `${plugin.prefix} is not active: ${active}`);
     });
 
+    // Placeholder-looking names, a description WordPress could split, and
+    // strays beside the images: the installed folder holds exactly what the
+    // plugin publishes. Deactivated again, so the tests below see only the two.
+    test('a plugin made from hostile names and strays installs exactly its published files', async () => {
+      const hostile = generatePlugin({ cli: CLI, dir: path.join(WORK, 'plugins', variant.kind, 'hostile'), fixture: fixtures.hostile, prefix: 'plugin_707808909' });
+      const redirect = await admin.uploadAndActivate(page, site, hostile.zip);
+      assert.equal(redirect.status, 302);
+      assert.match(redirect.location, /\/wp-admin\/plugins\.php\?activate=true/);
+      const installed = path.join(site.contentDir, 'plugins', hostile.prefix);
+      const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => (entry.isDirectory()
+        ? walk(path.join(dir, entry.name)).map((inner) => `${entry.name}/${inner}`) : [entry.name]));
+      assert.deepEqual(walk(installed).sort(), fixtures.publishedFiles(fixtures.hostile));
+      await admin.deactivate(page, site, `${hostile.prefix}/plugin.php`);
+    });
+
     test('classic editor: each button shows the menu tree its folders imply, previews loaded', async () => {
       await openClassicEditor();
       for (const [plugin, fixture] of [[catalogue, fixtures.catalogue], [stars, fixtures.stars]]) {

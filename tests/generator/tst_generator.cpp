@@ -45,10 +45,18 @@ void TestGenerator::header_data()
     QTest::addColumn<QString>("expectedDescription");
     QTest::addColumn<QString>("expectedName");
 
-    QTest::newRow("two lines CR LF") << u"one\r\ntwo"_s << u"N"_s << u"one\r\ntwo"_s << u"N"_s;
-    QTest::newRow("lone LF") << u"one\ntwo"_s << u"N"_s << u"one\r\ntwo"_s << u"N"_s;
-    QTest::newRow("lone CR") << u"one\rtwo\r\n"_s << u"N"_s << u"one\r\ntwo\r\n"_s << u"N"_s;
+    QTest::newRow("two lines CR LF") << u"one\r\ntwo"_s << u"N"_s << u"one two"_s << u"N"_s;
+    QTest::newRow("lone LF") << u"one\ntwo"_s << u"N"_s << u"one two"_s << u"N"_s;
+    QTest::newRow("lone CR and a last break")
+        << u"one\rtwo\r\n"_s << u"N"_s << u"one two "_s << u"N"_s;
+    QTest::newRow("Unicode line and paragraph separators")
+        << u"a\u2028b\u2029c"_s << u"N"_s << u"a b c"_s << u"N"_s;
+    QTest::newRow("a header of its own stays in the description")
+        << u"Nice\nRequires PHP: 99"_s << u"N"_s << u"Nice Requires PHP: 99"_s << u"N"_s;
+    QTest::newRow("empty lines") << u"a\r\n\r\nb"_s << u"a\nb"_s << u"a  b"_s << u"a b"_s;
     QTest::newRow("comment end") << u"a */ b"_s << u"x**/"_s << u"a * / b"_s << u"x** /"_s;
+    QTest::newRow("PHP end") << u"a ?> b"_s << u"x?\?>"_s << u"a ? > b"_s << u"x?? >"_s;
+    QTest::newRow("both at once") << u"*/?>"_s << u"?*/"_s << u"* /? >"_s << u"?* /"_s;
     QTest::newRow("placeholders stay")
         << u"#PLUGIN_PREFIX#"_s << u"#BRANDING#"_s << u"#PLUGIN_PREFIX#"_s << u"#BRANDING#"_s;
     QTest::newRow("spaces and case kept")
@@ -183,17 +191,22 @@ void TestGenerator::archiveFileName()
 void TestGenerator::validation_data()
 {
     QTest::addColumn<QString>("emptyField");
-    QTest::newRow("none") << QString();
+    QTest::addColumn<QString>("emptyValue");
+    QTest::newRow("none") << QString() << QString();
     for (const char* field :
-         {"name", "uri", "description", "version", "author", "authorUrl", "license"})
-        QTest::newRow(field) << QString::fromLatin1(field);
+         {"name", "uri", "description", "version", "author", "authorUrl", "license"}) {
+        QTest::newRow(field) << QString::fromLatin1(field) << QString();
+        QTest::addRow("%s of white space", field)
+            << QString::fromLatin1(field) << u" \t\r\n\u3000 "_s;
+    }
 }
 
 void TestGenerator::validation()
 {
     QFETCH(QString, emptyField);
-    PluginRequest request{u" "_s, u" "_s, u" "_s, u" "_s, u" "_s, u" "_s,
-                          u" "_s, {},     false,  {},     {}};
+    QFETCH(QString, emptyValue);
+    PluginRequest request{u"n"_s, u"u"_s, u"d"_s, u"1"_s, u"a"_s, u"au"_s,
+                          u"l"_s, {},     false,  {},     {}};
     const QList<std::pair<QString, QString*>> fields{{u"name"_s, &request.name},
                                                      {u"uri"_s, &request.uri},
                                                      {u"description"_s, &request.description},
@@ -203,7 +216,7 @@ void TestGenerator::validation()
                                                      {u"license"_s, &request.license}};
     for (const auto& [name, field] : fields) {
         if (name == emptyField)
-            field->clear();
+            *field = emptyValue;
     }
     // Banner fields and the prefix are never checked.
     QCOMPARE(IsComplete(request), emptyField.isEmpty());

@@ -4,9 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -68,6 +72,13 @@ QString workText(const test::TempAppFolder& app, const QString& name)
     return QString::fromUtf8(test::readFile(app.workFolder(kPrefix) + u'/' + name));
 }
 
+QStringList askedFor(const test::FakeProcessRunner& runner)
+{
+    QStringList names = runner.askedNames;
+    names.sort();
+    return names;
+}
+
 QStringList archiveEntries(const QString& archive)
 {
     QProcess list;
@@ -83,6 +94,32 @@ QStringList archiveEntries(const QString& archive)
     return entries;
 }
 
+// Makes every write beyond a size fail, as on a full disk, while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        // The write fails with EFBIG instead of ending the process.
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
 } // namespace
 
 class TestPipeline : public QObject
@@ -92,11 +129,16 @@ class TestPipeline : public QObject
 private slots:
     void fillsEveryFileInOrder();
     void brandingOnEscapesBannerValues();
+    void valuesAreNeverReadTwice_data();
+    void valuesAreNeverReadTwice();
     void groupsAndFiles();
+    void publishesOnlyTheGroupsImages();
     void noGroupsAndEmptyGroups();
     void refusedRequestTouchesNothing();
     void failures_data();
     void failures();
+    void headerBeyondWhatWordPressReads();
+    void fullDiskKeepsTheOlderFiles();
     void archiverMissing();
     void realArchiveHoldsOneTopLevelFolder();
     void rerunLeavesNoStaleEntries();
@@ -119,10 +161,11 @@ void TestPipeline::fillsEveryFileInOrder()
              QStringList{u"bob's pack.zip"_s});
 
     // Branding off: the block vanishes and branding.txt is never needed. The
-    // header goes in last, so the placeholder typed into the description stays.
+    // header goes in last, so the placeholder typed into the description stays;
+    // its line break is a space, as WordPress reads one line per field.
     QCOMPARE(workText(app, u"plugin.php"_s),
              u"<?php\r\n/*\r\nPlugin Name: Bob's Pack\r\nPlugin URI: http://example.test/\r\n"
-             u"Description: Line one\r\nLine two #PLUGIN_PREFIX#\r\nVersion: 1.0\r\nAuthor: Bob\r\n"
+             u"Description: Line one Line two #PLUGIN_PREFIX#\r\nVersion: 1.0\r\nAuthor: Bob\r\n"
              u"Author URI: http://www.\r\nLicense: GPL\r\n*/\r\n\r\n"
              u"function plugin_4242_init() {}\r\n\r\n// #plugin_prefix# #PLUGIN_NAME#\r\n\r\n"_s);
     QCOMPARE(workText(app, u"style.css"_s), u".plugin_4242-icon { x: '#PLUGIN_NAME#'; }\r\n\r\n"_s);
@@ -131,15 +174,22 @@ void TestPipeline::fillsEveryFileInOrder()
     QCOMPARE(test::readFile(app.workFolder(kPrefix) + u"/custom-icon.png"_s),
              "\x89PNG icon bytes"_ba);
 
+    // One run of the archiver, from the plugin folder, for exactly the four
+    // files under the one top-level folder; "*" and "?" are no wildcards.
     QCOMPARE(runner.calls.size(), 1);
-    const QStringList args = runner.calls.first().arguments;
-    QCOMPARE(runner.calls.first().program, app.path() + u"/7za"_s);
-    QCOMPARE(args.size(), 4);
-    QCOMPARE(args.at(0), u"a"_s);
-    QCOMPARE(args.at(1), u"-tzip"_s);
-    QVERIFY(args.at(2).startsWith(QDir::toNativeSeparators(app.outputFolder() + u'/')));
-    QVERIFY(args.at(2).endsWith(u".zip"_s));
-    QCOMPARE(args.at(3), QDir::toNativeSeparators(app.workFolder(kPrefix) + u'/'));
+    const ProcessCall& call = runner.calls.first();
+    QCOMPARE(call.program, app.path() + u"/7za"_s);
+    QCOMPARE(QDir(call.workingDirectory), QDir(app.path() + u"/plugin"_s));
+    QCOMPARE(call.arguments.mid(0, 4),
+             (QStringList{u"a"_s, u"-tzip"_s, u"-spd"_s, u"-scsUTF-8"_s}));
+    QVERIFY(call.arguments.at(4).startsWith(QDir::toNativeSeparators(app.outputFolder() + u'/')));
+    QCOMPARE(call.arguments.at(6), u"--"_s);
+    // Whatever the plugin's name, the temporary name stays short.
+    QVERIFY(QFileInfo(call.arguments.at(4)).fileName().size() < 32);
+    QCOMPARE(askedFor(runner),
+             (QStringList{u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
+                          u"plugin_4242/plugin.php"_s, u"plugin_4242/style.css"_s}));
+    QCOMPARE(outcome.groupCount, 0);
 }
 
 void TestPipeline::brandingOnEscapesBannerValues()
@@ -155,12 +205,72 @@ void TestPipeline::brandingOnEscapesBannerValues()
     test::FakeProcessRunner runner;
 
     QCOMPARE(GeneratePlugin(request, AppFolders(app.path()), runner).status, Status::Done);
-    // The image URL goes in first, so a link placeholder typed into it is
-    // filled too; the branding block sees the prefix pass.
+    // Both values are escaped and stay as typed; the template's own prefix
+    // placeholder is filled.
     QVERIFY2(workText(app, u"plugin.php"_s)
                  .contains(u"function plugin_4242_init() {}\r\nbanner('http://x.test/it\\'s\\\\"
-                           u"plugin_4242', 'plugin_4242', 'plugin_4242');\r\n\r\n"_s),
+                           u"#BRAND_TARGET_URL#', '#PLUGIN_PREFIX#', 'plugin_4242');\r\n\r\n"_s),
              qPrintable(workText(app, u"plugin.php"_s)));
+}
+
+void TestPipeline::valuesAreNeverReadTwice_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("file");
+    for (const char* field : {"name", "uri", "description", "version", "author", "authorUrl",
+                              "license", "bannerUrl", "bannerLinkTo"})
+        QTest::newRow(field) << QString::fromLatin1(field) << u"plugin.php"_s;
+    QTest::newRow("name in the script") << u"name"_s << u"buttons.js"_s;
+    QTest::newRow("group folder") << u"group"_s << u"buttons.js"_s;
+    QTest::newRow("file name") << u"file"_s << u"buttons.js"_s;
+}
+
+void TestPipeline::valuesAreNeverReadTwice()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, file);
+    // Every placeholder of every template, in one value.
+    const QString hostile =
+        u"#PLUGIN_HEADER##PLUGIN_PREFIX##BRANDING##PLUGIN_NAME##REPEATER_MENU##DIRNAME#"
+        u"#DIRNAME_NO_SPACES##DIRNAME_FIRST_UCASE##REPEATER_IMAGE_ROW##FILENAME#"
+        u"#FILENAME_NO_EXTENSION_UCASE##BRAND_IMAGE_URL##BRAND_TARGET_URL#"_s;
+    test::TempAppFolder app;
+    app.writeTemplate(u"plugin.php"_s, "<?php\r\n#PLUGIN_HEADER#|#PLUGIN_PREFIX#|#BRANDING#\r\n");
+    app.writeTemplate(u"branding.txt"_s,
+                      "#BRAND_IMAGE_URL#|#BRAND_TARGET_URL#|#PLUGIN_PREFIX#|#PLUGIN_HEADER#");
+    app.writeTemplate(u"style.css"_s, "#PLUGIN_PREFIX#");
+    app.writeTemplate(u"buttons.js"_s, "#PLUGIN_PREFIX#|#PLUGIN_NAME#|#REPEATER_MENU#");
+    app.writeTemplate(u"menu_repeater.txt"_s,
+                      "#DIRNAME#|#DIRNAME_NO_SPACES#|#DIRNAME_FIRST_UCASE#|#REPEATER_IMAGE_ROW#");
+    app.writeTemplate(u"custom-icon.png"_s, "icon");
+    installArchiverStandIn(app);
+    PluginRequest request = sampleRequest();
+    request.addBranding = true;
+    const QString group = field == u"group" ? hostile : u"G"_s;
+    const QString image = field == u"file" ? hostile + u".png" : u"a.png"_s;
+    test::writeFile(app.workFolder(kPrefix) + u'/' + group + u'/' + image, "img");
+    const QHash<QString, QString*> fields{{u"name"_s, &request.name},
+                                          {u"uri"_s, &request.uri},
+                                          {u"description"_s, &request.description},
+                                          {u"version"_s, &request.version},
+                                          {u"author"_s, &request.author},
+                                          {u"authorUrl"_s, &request.authorUrl},
+                                          {u"license"_s, &request.license},
+                                          {u"bannerUrl"_s, &request.bannerUrl},
+                                          {u"bannerLinkTo"_s, &request.bannerLinkTo}};
+    if (fields.contains(field))
+        *fields.value(field) = hostile;
+    test::FakeProcessRunner runner;
+
+    const GenerationOutcome outcome = GeneratePlugin(request, AppFolders(app.path()), runner);
+    QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
+    const QString text = workText(app, file);
+    QVERIFY2(text.contains(hostile), qPrintable(text));
+    // Nothing else was filled from an inserted value: the plugin file holds the
+    // header once (twice with branding), the script each row once.
+    QCOMPARE(workText(app, u"plugin.php"_s).count(u"Plugin Name: "_s), 2);
+    QCOMPARE(workText(app, u"buttons.js"_s).count(u"{text: "_s), 1);
+    QCOMPARE(workText(app, u"buttons.js"_s).count(u"plugin_4242"_s), 1);
 }
 
 void TestPipeline::groupsAndFiles()
@@ -185,6 +295,52 @@ void TestPipeline::groupsAndFiles()
         u"{g: 'Buy Now Buttons', id: 'xBuyNowButtons', t: 'Buy Now Buttons', "
         u"p: '#PLUGIN_PREFIX#', rows: [\r\n{text: 'A', value: 'A.png'},\r\n"
         u"{text: 'B', value: 'b.png'},\r\n{text: 'C', value: 'c.png'}\r\n]},\r\n\r\n];\r\n\r\n"_s);
+}
+
+void TestPipeline::publishesOnlyTheGroupsImages()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    const QString work = app.workFolder(kPrefix);
+    QTemporaryDir outside;
+    test::writeFile(outside.filePath(u"secret.png"_s), "secret");
+    QVERIFY(QDir().mkpath(outside.filePath(u"linked group"_s)));
+    test::writeFile(outside.filePath(u"linked group/in.png"_s), "img");
+    for (const char* file :
+         {"G/a.png",        "G/b.JPG",           "G/c.jpeg",         "G/d.jpe",     "G/e.gif",
+          "G/f.webp",       "G/g.avif",          "G/h.bmp",          "G/i.ico",     "G/logo.svg",
+          "G/README.txt",   "G/Thumbs.db",       "G/desktop.ini",    "G/stray.php", "G/.hidden.png",
+          "G/no-extension", "G/nested/deep.png", "G/#FILENAME#.png", "notes.txt",   "loose.png",
+          ".git/config",    "Empty/.keep"})
+        test::writeFile(work + u'/' + QString::fromUtf8(file), "img");
+    QVERIFY(QFile::link(outside.filePath(u"secret.png"_s), work + u"/G/link.png"_s));
+    QVERIFY(QFile::link(outside.filePath(u"linked group"_s), work + u"/Linked"_s));
+    QVERIFY(QFile::link(outside.filePath(u"linked group"_s), work + u"/G/linked folder"_s));
+    QVERIFY(QFile::link(outside.filePath(u"gone.png"_s), work + u"/G/dangling.png"_s));
+    QCOMPARE(mkfifo(QFile::encodeName(work + u"/G/pipe.png"_s).constData(), 0600), 0);
+    test::FakeProcessRunner runner;
+
+    const GenerationOutcome outcome =
+        GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
+    QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
+    QCOMPARE(
+        askedFor(runner),
+        (QStringList{u"plugin_4242/G/#FILENAME#.png"_s, u"plugin_4242/G/a.png"_s,
+                     u"plugin_4242/G/b.JPG"_s, u"plugin_4242/G/c.jpeg"_s, u"plugin_4242/G/d.jpe"_s,
+                     u"plugin_4242/G/e.gif"_s, u"plugin_4242/G/f.webp"_s, u"plugin_4242/G/g.avif"_s,
+                     u"plugin_4242/G/h.bmp"_s, u"plugin_4242/G/i.ico"_s,
+                     u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
+                     u"plugin_4242/plugin.php"_s, u"plugin_4242/style.css"_s}));
+    QCOMPARE(outcome.groupCount, 2);
+    QCOMPARE(outcome.leftOut,
+             (QStringList{u".git"_s, u"Empty/.keep"_s, u"G/.hidden.png"_s, u"G/dangling.png"_s,
+                          u"G/desktop.ini"_s, u"G/link.png"_s, u"G/linked folder"_s,
+                          u"G/logo.svg"_s, u"G/nested"_s, u"G/no-extension"_s, u"G/pipe.png"_s,
+                          u"G/README.txt"_s, u"G/stray.php"_s, u"G/Thumbs.db"_s, u"Linked"_s,
+                          u"loose.png"_s, u"notes.txt"_s}));
+    QVERIFY2(workText(app, u"buttons.js"_s).contains(u"value: '#FILENAME#.png'"_s),
+             qPrintable(workText(app, u"buttons.js"_s)));
 }
 
 void TestPipeline::noGroupsAndEmptyGroups()
@@ -222,7 +378,8 @@ void TestPipeline::refusedRequestTouchesNothing()
 
 void TestPipeline::failures_data()
 {
-    QTest::addColumn<QString>("missingTemplate");
+    QTest::addColumn<QString>("brokenTemplate");
+    QTest::addColumn<QString>("how"); // missing, empty, folder or not text
     QTest::addColumn<bool>("branding");
     QTest::addColumn<bool>("workFolder");
     QTest::addColumn<int>("archiverExit"); // -1: cannot start
@@ -231,31 +388,48 @@ void TestPipeline::failures_data()
 
     const QStringList none;
     const QStringList all{u"buttons.js"_s, u"custom-icon.png"_s, u"plugin.php"_s, u"style.css"_s};
+    const QString missing = u"missing"_s;
     QTest::newRow("plugin template")
-        << u"plugin.php"_s << false << true << 0 << none << u"template/plugin.php"_s;
+        << u"plugin.php"_s << missing << false << true << 0 << none << u"template/plugin.php"_s;
     QTest::newRow("branding template")
-        << u"branding.txt"_s << true << true << 0 << none << u"template/branding.txt"_s;
-    QTest::newRow("work folder") << QString() << false << false << 0 << none
+        << u"branding.txt"_s << missing << true << true << 0 << none << u"template/branding.txt"_s;
+    QTest::newRow("work folder") << QString() << QString() << false << false << 0 << none
                                  << u"plugin/plugin_4242/plugin.php"_s;
-    QTest::newRow("script template") << u"buttons.js"_s << false << true << 0
+    QTest::newRow("script template") << u"buttons.js"_s << missing << false << true << 0
                                      << QStringList{u"plugin.php"_s} << u"template/buttons.js"_s;
-    QTest::newRow("stylesheet template") << u"style.css"_s << false << true << 0
+    QTest::newRow("stylesheet template") << u"style.css"_s << missing << false << true << 0
                                          << QStringList{u"plugin.php"_s} << u"template/style.css"_s;
     QTest::newRow("menu template")
-        << u"menu_repeater.txt"_s << false << true << 0
+        << u"menu_repeater.txt"_s << missing << false << true << 0
         << QStringList{u"plugin.php"_s, u"style.css"_s} << u"template/menu_repeater.txt"_s;
-    QTest::newRow("icon") << u"custom-icon.png"_s << false << true << 0
+    QTest::newRow("icon") << u"custom-icon.png"_s << missing << false << true << 0
                           << QStringList{u"buttons.js"_s, u"plugin.php"_s, u"style.css"_s}
                           << u"template/custom-icon.png"_s;
-    QTest::newRow("archiver warns") << QString() << false << true << 1 << all << u"exit code 1"_s;
-    QTest::newRow("archiver fails") << QString() << false << true << 2 << all << u"exit code 2"_s;
+    QTest::newRow("empty plugin template") << u"plugin.php"_s << u"empty"_s << false << true << 0
+                                           << none << u"template/plugin.php is empty"_s;
+    QTest::newRow("empty script template")
+        << u"buttons.js"_s << u"empty"_s << false << true << 0 << QStringList{u"plugin.php"_s}
+        << u"template/buttons.js is empty"_s;
+    QTest::newRow("empty icon") << u"custom-icon.png"_s << u"empty"_s << false << true << 0
+                                << QStringList{u"buttons.js"_s, u"plugin.php"_s, u"style.css"_s}
+                                << u"template/custom-icon.png is empty"_s;
+    QTest::newRow("stylesheet not text")
+        << u"style.css"_s << u"not text"_s << false << true << 0 << QStringList{u"plugin.php"_s}
+        << u"template/style.css: it is not a text file"_s;
+    QTest::newRow("branding a folder") << u"branding.txt"_s << u"folder"_s << true << true << 0
+                                       << none << u"template/branding.txt: it is a folder"_s;
+    QTest::newRow("archiver warns")
+        << QString() << QString() << false << true << 1 << all << u"exit code 1"_s;
+    QTest::newRow("archiver fails")
+        << QString() << QString() << false << true << 2 << all << u"exit code 2"_s;
     QTest::newRow("archiver cannot start")
-        << QString() << false << true << -1 << all << u"Cannot start the archiver"_s;
+        << QString() << QString() << false << true << -1 << all << u"Cannot start the archiver"_s;
 }
 
 void TestPipeline::failures()
 {
-    QFETCH(QString, missingTemplate);
+    QFETCH(QString, brokenTemplate);
+    QFETCH(QString, how);
     QFETCH(bool, branding);
     QFETCH(bool, workFolder);
     QFETCH(int, archiverExit);
@@ -265,19 +439,33 @@ void TestPipeline::failures()
     test::TempAppFolder app;
     writeFixtureTemplates(app);
     installArchiverStandIn(app);
-    if (!missingTemplate.isEmpty())
-        QVERIFY(QFile::remove(app.templateFile(missingTemplate)));
+    if (!brokenTemplate.isEmpty()) {
+        const QString path = app.templateFile(brokenTemplate);
+        QVERIFY(QFile::remove(path));
+        if (how == u"empty")
+            test::writeFile(path, {});
+        else if (how == u"not text")
+            test::writeFile(path, "body { content: '\xff\xfe'; }");
+        else if (how == u"folder")
+            QVERIFY(QDir().mkpath(path));
+    }
     if (workFolder)
         test::writeFile(app.workFolder(kPrefix) + u"/Group/a.png"_s, "img");
     const QString olderArchive = app.outputFolder() + u"/bob's pack.zip"_s;
     test::writeFile(olderArchive, "older archive");
 
     test::FakeProcessRunner runner;
-    runner.handler = [&](const QString& program, const QStringList& arguments) {
-        if (archiverExit < 0)
-            return ProcessResult{false, false, -1, u"No such file or directory"_s};
-        test::writeArchiveAndSucceed(program, arguments); // a partial archive is left behind
-        return ProcessResult{true, false, archiverExit, u"ERROR: something went wrong"_s};
+    runner.handler = [&](const ProcessCall& call, const StopRequest&) {
+        ProcessResult result;
+        if (archiverExit < 0) {
+            result.errorText = u"No such file or directory"_s;
+            return result;
+        }
+        test::WriteAskedForArchive(call); // a partial archive is left behind
+        result.started = true;
+        result.exitCode = archiverExit;
+        result.errorText = u"ERROR: something went wrong"_s;
+        return result;
     };
     PluginRequest request = sampleRequest();
     request.addBranding = branding;
@@ -291,6 +479,60 @@ void TestPipeline::failures()
     QCOMPARE(test::readFile(olderArchive), "older archive"_ba);
     QCOMPARE(QDir(app.outputFolder()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"bob's pack.zip"_s});
+}
+
+void TestPipeline::headerBeyondWhatWordPressReads()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    QVERIFY(QDir().mkpath(app.workFolder(kPrefix)));
+    test::FakeProcessRunner runner;
+    PluginRequest request = sampleRequest();
+    // The header starts 7 bytes into plugin.php and is 98 bytes plus its
+    // values; "ü" takes two bytes.
+    const qsizetype room = 8192 - 7 - 98 - request.name.size() - request.uri.size() -
+                           request.version.size() - request.author.size() -
+                           request.authorUrl.size() - request.license.size();
+    request.description = QString(room / 2, u'ü') + QString(room % 2, u'x');
+    QVERIFY2(GeneratePlugin(request, AppFolders(app.path()), runner).status == Status::Done,
+             "a header that ends at byte 8192 fits");
+
+    QVERIFY(QFile::remove(app.workFolder(kPrefix) + u"/plugin.php"_s));
+    request.description += u'x';
+    const GenerationOutcome outcome = GeneratePlugin(request, AppFolders(app.path()), runner);
+    QCOMPARE(outcome.status, Status::Failed);
+    QVERIFY2(outcome.message.contains(u"8 KiB"_s) && outcome.message.contains(u"description"_s),
+             qPrintable(outcome.message));
+    QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix) + u"/plugin.php"_s));
+    QCOMPARE(runner.calls.size(), 1);
+}
+
+void TestPipeline::fullDiskKeepsTheOlderFiles()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    const QString work = app.workFolder(kPrefix);
+    for (const char* file : {"plugin.php", "style.css", "buttons.js"})
+        test::writeFile(work + u'/' + QString::fromLatin1(file), "older");
+    // A plugin.php larger than the files that the process may still write.
+    app.writeTemplate(u"plugin.php"_s,
+                      "<?php\r\n#PLUGIN_HEADER#\r\n// " + QByteArray(64 * 1024, 'x'));
+    test::FakeProcessRunner runner;
+
+    GenerationOutcome outcome;
+    {
+        const FileSizeLimit limit(16 * 1024);
+        outcome = GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
+    }
+    QCOMPARE(outcome.status, Status::Failed);
+    QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(work + u"/plugin.php"_s)),
+             qPrintable(outcome.message));
+    for (const char* file : {"plugin.php", "style.css", "buttons.js"})
+        QCOMPARE(test::readFile(work + u'/' + QString::fromLatin1(file)), "older"_ba);
+    QCOMPARE(QDir(work).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QVERIFY(runner.calls.isEmpty());
 }
 
 void TestPipeline::archiverMissing()
@@ -327,12 +569,11 @@ void TestPipeline::realArchiveHoldsOneTopLevelFolder()
     const GenerationOutcome outcome = GeneratePlugin(request, AppFolders(app.path()), runner);
     QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
     QCOMPARE(outcome.archivePath, app.outputFolder() + u"/my image plugin.zip"_s);
-    QCOMPARE(archiveEntries(outcome.archivePath),
-             (QStringList{u"plugin_4242"_s, u"plugin_4242/Buy Now Buttons"_s,
-                          u"plugin_4242/Buy Now Buttons/get-access.png"_s,
-                          u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
-                          u"plugin_4242/plugin.php"_s, u"plugin_4242/style.css"_s,
-                          u"plugin_4242/Ünïcode"_s, u"plugin_4242/Ünïcode/Bob's badge.png"_s}));
+    QCOMPARE(
+        archiveEntries(outcome.archivePath),
+        (QStringList{u"plugin_4242/Buy Now Buttons/get-access.png"_s, u"plugin_4242/buttons.js"_s,
+                     u"plugin_4242/custom-icon.png"_s, u"plugin_4242/plugin.php"_s,
+                     u"plugin_4242/style.css"_s, u"plugin_4242/Ünïcode/Bob's badge.png"_s}));
 }
 
 void TestPipeline::rerunLeavesNoStaleEntries()

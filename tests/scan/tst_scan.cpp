@@ -2,8 +2,10 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -16,6 +18,8 @@ private slots:
     void listSubDirs();
     void listSubDirsOfNothing();
     void groupFiles();
+    void imageExtensions_data();
+    void imageExtensions();
     void groupFilesOfMissingFolder();
     void sortNames_data();
     void sortNames();
@@ -24,6 +28,7 @@ private slots:
 void TestScan::listSubDirs()
 {
     QTemporaryDir work;
+    QTemporaryDir outside;
     const QDir dir(work.path());
     for (const QString& name : {u"Buy Now Buttons"_s, u"arrows"_s, u"Empty"_s, u".hidden"_s,
                                 u"2024 Icons"_s, u"Ünïcode"_s})
@@ -31,11 +36,14 @@ void TestScan::listSubDirs()
     QVERIFY(dir.mkpath(u"arrows/nested"_s));
     test::writeFile(work.filePath(u"plugin.php"_s), "x");
     test::writeFile(work.filePath(u"loose.png"_s), "x");
+    QVERIFY(QFile::link(outside.path(), work.filePath(u"linked"_s)));
 
     const QStringList expected{u"2024 Icons"_s, u"arrows"_s, u"Buy Now Buttons"_s, u"Empty"_s,
                                u"Ünïcode"_s};
     QCOMPARE(ListSubDirs(work.path() + u"/"_s), expected);
     QCOMPARE(ListSubDirs(work.path() + u"/"_s), expected); // a second call lists each once
+    QCOMPARE(ListWorkFolder(work.path()).others,
+             (QStringList{u".hidden"_s, u"linked"_s, u"loose.png"_s, u"plugin.php"_s}));
 }
 
 void TestScan::listSubDirsOfNothing()
@@ -49,16 +57,46 @@ void TestScan::listSubDirsOfNothing()
 void TestScan::groupFiles()
 {
     QTemporaryDir group;
-    for (const QString& name : {u"b.png"_s, u"A.png"_s, u"c.png"_s, u"notes.txt"_s, u"README"_s,
-                                u".thumbs.db"_s, u"B.png"_s})
+    QTemporaryDir outside;
+    test::writeFile(outside.filePath(u"target.png"_s), "x");
+    for (const QString& name :
+         {u"b.png"_s, u"A.PNG"_s, u"c.jpeg"_s, u"notes.txt"_s, u"README"_s, u".thumbs.png"_s,
+          u"B.png"_s, u"logo.svg"_s, u"photo.webp"_s, u"icon.Ico"_s, u"line\nbreak.gif"_s,
+          u"Ünï 'q\" *?.jpg"_s, u"stray.php"_s})
         test::writeFile(group.filePath(name), "x");
     QVERIFY(QDir(group.path()).mkpath(u"sub/inner"_s));
     test::writeFile(group.filePath(u"sub/inner.png"_s), "x");
+    QVERIFY(QFile::link(outside.filePath(u"target.png"_s), group.filePath(u"link.png"_s)));
+    QVERIFY(QFile::link(outside.path(), group.filePath(u"folder link.png"_s)));
+    QCOMPARE(mkfifo(QFile::encodeName(group.filePath(u"pipe.png"_s)).constData(), 0600), 0);
 
     const GroupFileList files = ListGroupFiles(group.path());
     QVERIFY(files.ok);
-    QCOMPARE(files.names, (QStringList{u"A.png"_s, u"B.png"_s, u"b.png"_s, u"c.png"_s,
-                                       u"notes.txt"_s, u"README"_s}));
+    QCOMPARE(files.names,
+             (QStringList{u"A.PNG"_s, u"B.png"_s, u"b.png"_s, u"c.jpeg"_s, u"icon.Ico"_s,
+                          u"line\nbreak.gif"_s, u"photo.webp"_s, u"Ünï 'q\" *?.jpg"_s}));
+    QCOMPARE(files.leftOut,
+             (QStringList{u".thumbs.png"_s, u"folder link.png"_s, u"link.png"_s, u"logo.svg"_s,
+                          u"notes.txt"_s, u"pipe.png"_s, u"README"_s, u"stray.php"_s, u"sub"_s}));
+}
+
+void TestScan::imageExtensions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("image");
+    for (const char* name : {"a.png", "a.jpg", "a.jpeg", "a.jpe", "a.gif", "a.webp", "a.avif",
+                             "a.bmp", "a.ico", "a.PNG", "a.JpEg", "a.b.gif", ".png"})
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    for (const char* name : {"a.svg", "a.SVG", "a.svgz", "a.php", "a.png.php", "a.txt", "png",
+                             "a.png ", "a.tiff", "a.", "a"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+}
+
+void TestScan::imageExtensions()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, image);
+    QCOMPARE(HasImageExtension(name), image);
 }
 
 void TestScan::groupFilesOfMissingFolder()

@@ -74,26 +74,13 @@ void TempAppFolder::writeTemplate(const QString& name, const QByteArray& text) c
     writeFile(templateFile(name), text);
 }
 
-ProcessResult FakeProcessRunner::run(const QString& program, const QStringList& arguments)
+ProcessResult FakeProcessRunner::run(const ProcessCall& call, const StopRequest& stop)
 {
-    calls.append({program, arguments});
+    calls.append(call);
+    askedNames += NamesAskedFor(call);
     if (handler)
-        return handler(program, arguments);
-    return writeArchiveAndSucceed(program, arguments);
-}
-
-ProcessResult writeArchiveAndSucceed(const QString&, const QStringList& arguments)
-{
-    ProcessResult result;
-    result.started = true;
-    QFile archive(arguments.value(2));
-    if (!archive.open(QIODevice::WriteOnly)) {
-        result.exitCode = 2;
-        return result;
-    }
-    archive.write("PK fake archive");
-    result.exitCode = 0;
-    return result;
+        return handler(call, stop);
+    return WriteAskedForArchive(call);
 }
 
 float FixedDraws::draw()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archiverstandin.h"
 #include "generator/processrunner.h"
 #include "generator/randomsource.h"
 
@@ -40,25 +41,17 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Plays a process: records each call and answers through a handler.
+// Plays a process: records each call and answers through a handler, by
+// default as a successful 7za that writes the archive asked for.
 class FakeProcessRunner final : public ProcessRunner
 {
 public:
-    struct Call
-    {
-        QString program;
-        QStringList arguments;
-    };
+    std::function<ProcessResult(const ProcessCall&, const StopRequest&)> handler;
+    QList<ProcessCall> calls;
+    QStringList askedNames; // what the calls asked an archiver to pack
 
-    std::function<ProcessResult(const QString&, const QStringList&)> handler;
-    QList<Call> calls;
-
-    ProcessResult run(const QString& program, const QStringList& arguments) override;
+    ProcessResult run(const ProcessCall& call, const StopRequest& stop) override;
 };
-
-// An archiver stand-in that writes a small file where the archive should go,
-// as a successful 7za would.
-ProcessResult writeArchiveAndSucceed(const QString& program, const QStringList& arguments);
 
 // Draws the given values in turn, then repeats the last one.
 class FixedDraws final : public RandomSource

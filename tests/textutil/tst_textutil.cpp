@@ -1,9 +1,11 @@
 #include "testsupport.h"
+#include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,8 @@ class TestTextUtil : public QObject
 private slots:
     void replaceAll_data();
     void replaceAll();
+    void fillPlaceholders_data();
+    void fillPlaceholders();
     void capitalizeWords_data();
     void capitalizeWords();
     void escaping_data();
@@ -25,9 +29,12 @@ private slots:
     void loadTextFile_data();
     void loadTextFile();
     void loadKeepsBufferOnFailure();
+    void loadRefusesWhatIsNotText_data();
+    void loadRefusesWhatIsNotText();
     void saveTextFile_data();
     void saveTextFile();
     void saveFailsIntoMissingFolder();
+    void saveReplacesALinkInsteadOfItsTarget();
     void loadDecodesUtf8();
     void pathExists();
 };
@@ -61,6 +68,29 @@ void TestTextUtil::replaceAll()
     QFETCH(int, mode);
     QFETCH(QString, expected);
     QCOMPARE(ReplaceAll(text, find, value, static_cast<CompareMode>(mode)), expected);
+}
+
+void TestTextUtil::fillPlaceholders_data()
+{
+    // The table: #A# becomes "#B#", #B# becomes "b", #C# becomes "".
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("each placeholder") << u"x#A#y#B#z#C#"_s << u"x#B#yb"_s + u"z"_s;
+    QTest::newRow("inserted text never searched") << u"#A##A#"_s << u"#B##B#"_s;
+    QTest::newRow("every occurrence") << u"#B#-#B#-#B#"_s << u"b-b-b"_s;
+    QTest::newRow("unknown kept") << u"#D# #b# #A"_s << u"#D# #b# #A"_s;
+    QTest::newRow("closing sign opens the next") << u"#D#B#"_s << u"#Db"_s;
+    QTest::newRow("lone signs") << u"# ## ###"_s << u"# ## ###"_s;
+    QTest::newRow("no placeholder") << u"plain text"_s << u"plain text"_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestTextUtil::fillPlaceholders()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(FillPlaceholders(text, {{u"#A#", u"#B#"}, {u"#B#", u"b"}, {u"#C#", u""}}), expected);
 }
 
 void TestTextUtil::capitalizeWords_data()
@@ -148,8 +178,7 @@ void TestTextUtil::loadTextFile()
     const QString path = dir.filePath(u"t.txt"_s);
     test::writeFile(path, content);
 
-    TextBuffer buffer(u"b"_s);
-    buffer.setText(u"old"_s);
+    TextBuffer buffer(u"old"_s);
     const IoResult result = LoadTextFile(buffer, path);
     QVERIFY2(result.ok(), qPrintable(result.message()));
     QCOMPARE(buffer.text(), expected);
@@ -164,6 +193,36 @@ void TestTextUtil::loadKeepsBufferOnFailure()
     const IoResult result = LoadTextFile(buffer, path);
     QVERIFY(!result.ok());
     QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)),
+             qPrintable(result.message()));
+    QCOMPARE(buffer.text(), u"kept"_s);
+}
+
+void TestTextUtil::loadRefusesWhatIsNotText_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a folder") << true << QByteArray() << u"it is a folder"_s;
+    QTest::newRow("not UTF-8") << false << "caf\xe9\r\n"_ba << u"not a text file"_s;
+    QTest::newRow("a cut character") << false << "ok \xc3"_ba << u"not a text file"_s;
+}
+
+void TestTextUtil::loadRefusesWhatIsNotText()
+{
+    QFETCH(bool, folder);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, cause);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"t.txt"_s);
+    if (folder)
+        QVERIFY(QDir().mkpath(path));
+    else
+        test::writeFile(path, bytes);
+    TextBuffer buffer(u"kept"_s);
+    const IoResult result = LoadTextFile(buffer, path);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)) &&
+                 result.message().contains(cause),
              qPrintable(result.message()));
     QCOMPARE(buffer.text(), u"kept"_s);
 }
@@ -205,6 +264,20 @@ void TestTextUtil::saveFailsIntoMissingFolder()
              qPrintable(result.message()));
     QVERIFY(result.message().contains(u"does not exist"_s));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestTextUtil::saveReplacesALinkInsteadOfItsTarget()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(u"elsewhere.txt"_s);
+    test::writeFile(target, "must stay");
+    const QString path = dir.filePath(u"plugin.php"_s);
+    QVERIFY(QFile::link(target, path));
+
+    QVERIFY(SaveTextFile(TextBuffer(u"new"_s), path).ok());
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(test::readFile(path), "new\r\n"_ba);
+    QCOMPARE(test::readFile(target), "must stay"_ba);
 }
 
 void TestTextUtil::loadDecodesUtf8()

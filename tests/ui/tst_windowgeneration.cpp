@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -67,6 +68,8 @@ private slots:
     void failedRunKeepsTheWindow_data();
     void failedRunKeepsTheWindow();
     void windowTakesNoInputWhileGenerating();
+    void cancelStopsTheArchiver();
+    void readyTextSaysWhatWasLeftOut();
 };
 
 void TestWindowGeneration::successfulRunReportsOpensAndEnds()
@@ -191,10 +194,10 @@ void TestWindowGeneration::windowTakesNoInputWhileGenerating()
     WindowFixture<> f;
     std::atomic<int> archiverRuns = 0;
     QSemaphore archiverMayFinish;
-    f.runner.handler = [&](const QString& program, const QStringList& arguments) {
+    f.runner.handler = [&](const ProcessCall& call, const StopRequest&) {
         ++archiverRuns;
         archiverMayFinish.acquire();
-        return writeArchiveAndSucceed(program, arguments);
+        return WriteAskedForArchive(call);
     };
     prepareRun(f.app, f.window);
 
@@ -219,6 +222,70 @@ void TestWindowGeneration::windowTakesNoInputWhileGenerating()
     QCOMPARE(f.desktop.messages[0].title, u"Plugin Created"_s);
     QCOMPARE(archiverRuns.load(), 1);
     QVERIFY(!progress->isVisible());
+}
+
+void TestWindowGeneration::cancelStopsTheArchiver()
+{
+    WindowFixture<SystemProcessRunner> f;
+    prepareRun(f.app, f.window);
+    // The archiver in the application folder leaves a partial archive, says
+    // who it is, and hangs until it is ended.
+    const QString archiver = f.app.path() + u"/7za"_s;
+    writeFile(archiver, "#!/bin/sh\nprintf junk > \"$5\"\necho $$ > \"$0.pid\"\nexec sleep 600\n");
+    QFile::setPermissions(archiver, QFile::permissions(archiver) | QFileDevice::ExeOwner);
+    writeFile(f.app.outputFolder() + u"/badges.zip"_s, "older");
+    f.desktop.openedFolders.clear();
+    const PluginRequest before = f.window.request();
+
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, kRunTimeoutMs);
+    const qint64 pid = readFile(archiver + u".pid"_s).trimmed().toLongLong();
+    QWidget* progress = QApplication::activeModalWidget();
+    QVERIFY(progress);
+    auto* cancel = progress->findChild<QPushButton*>(u"cancelButton"_s);
+    QVERIFY(cancel);
+    QVERIFY(cancel->isVisible() && cancel->isEnabled());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), kRunTimeoutMs);
+    // The archiver was ended and waited for.
+    QVERIFY(!ProcessIsRunning(pid));
+    // Back at the window with every input, nothing said, the older plugin kept.
+    QVERIFY(f.desktop.messages.isEmpty());
+    QCOMPARE(f.desktop.quitCalls, 0);
+    QVERIFY(f.desktop.openedFolders.isEmpty());
+    QVERIFY(f.window.isVisible());
+    QVERIFY(sameRequest(f.window.request(), before));
+    QCOMPARE(f.window.currentPrefix(), kFirstPrefix);
+    QCOMPARE(QDir(f.app.outputFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"badges.zip"_s});
+    QCOMPARE(readFile(f.app.outputFolder() + u"/badges.zip"_s), "older"_ba);
+    QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+    QTest::mouseClick(control(f.window, u"Label16"_s), Qt::LeftButton);
+    QCOMPARE(f.desktop.messages.size(), 1);
+
+    // A second run starts with Cancel ready again, and completes.
+    QVERIFY(QFile::remove(archiver));
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QVERIFY(cancel->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 2, kRunTimeoutMs);
+    QCOMPARE(f.desktop.messages[1].title, u"Plugin Created"_s);
+}
+
+void TestWindowGeneration::readyTextSaysWhatWasLeftOut()
+{
+    WindowFixture<> f;
+    prepareRun(f.app, f.window);
+    const QString work = f.app.workFolder(f.window.currentPrefix());
+    writeFile(work + u"/Buy Now/README.txt"_s, "notes");
+    writeFile(work + u"/Buy Now/logo.svg"_s, "<svg/>");
+
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
+    // The archive's path and size follow the note.
+    QCOMPARE(f.desktop.messages[0].text.section(u"\n\n"_s, 0, 1),
+             u"Ready! The plugin has been created.\n\nLeft out 2 entries of the images folder "
+             u"that are not images of a group: \"Buy Now/logo.svg\", \"Buy Now/README.txt\"."_s);
 }
 
 QTEST_MAIN(TestWindowGeneration)

@@ -25,7 +25,7 @@ function generatePlugin({ cli, dir, fixture, prefix, banner }) {
   const args = [
     '--images', images,
     '--name', fixture.name,
-    '--description', `Images for the editor: ${fixture.name}`,
+    '--description', fixture.description ?? `Images for the editor: ${fixture.name}`,
     '--author', 'Corvane tests',
     '--uri', 'https://example.com/corvane',
     '--plugin-version', '1.0.0',

@@ -104,13 +104,26 @@ const awkward = {
 
 const none = { name: 'No Groups', groups: [] };
 
-// Writes the image folders of a fixture into dir (which must not exist yet).
+// Writes the image folders of a fixture into dir (which must not exist yet),
+// and the entries that must not be published beside them.
 function writeImages(fixture, dir) {
   fs.mkdirSync(dir, { recursive: true });
   for (const group of fixture.groups) {
     const folder = path.join(dir, group.folder);
     fs.mkdirSync(folder);
     for (const image of group.images) fs.writeFileSync(path.join(folder, image.file), image.bytes());
+  }
+  for (const stray of fixture.strays || []) {
+    const target = path.join(dir, stray.path);
+    fs.mkdirSync(path.dirname(target), { recursive: true });
+    if (stray.linkTo) {
+      // The link's target lies outside the images folder.
+      const outside = path.join(dir, '..', stray.linkTo);
+      fs.writeFileSync(outside, 'a file outside the images folder');
+      fs.symlinkSync(outside, target);
+    } else {
+      fs.writeFileSync(target, stray.bytes);
+    }
   }
   return dir;
 }
@@ -123,4 +136,47 @@ function expectedMenu(fixture) {
   }));
 }
 
-module.exports = { catalogue, stars, awkward, none, writeImages, expectedMenu };
+// What a plugin publishes of a group folder: visible image files whose
+// extension WordPress accepts and browsers show (no SVG).
+function isPublishedImage(name) {
+  return !name.startsWith('.') && /\.(png|jpe?g|jpe|gif|webp|avif|bmp|ico)$/i.test(name);
+}
+
+// Groups and images stand in the order of the menus: names compared without
+// regard to case. Values that look like the templates' placeholders, header values that
+// WordPress would cut or split, and every kind of entry that a plugin must
+// leave out: a link to a file outside, a README, a stray PHP file, an SVG, a
+// nested folder, a hidden file.
+const hostile = {
+  name: 'Hostile #REPEATER_MENU# #PLUGIN_PREFIX# ?> */ Pack',
+  description: 'Two lines #PLUGIN_HEADER#\nRequires PHP: 99\r\nand ?> */ in them',
+  banner: { image: 'https://example.test/#PLUGIN_HEADER#.png', target: "https://example.test/#PLUGIN_PREFIX#'); exit; //" },
+  groups: [
+    { folder: '#DIRNAME_FIRST_UCASE#', title: '#dirname_first_ucase#', images: [{ file: 'ok.gif', text: 'Ok', bytes: () => stripedGif([[0, 124, 186], [240, 240, 240]]) }] },
+    { folder: '#DIRNAME_NO_SPACES#', title: '#dirname_no_spaces#', images: [{ file: 'fine.jpg', text: 'Fine', bytes: () => checkedJpeg([240, 184, 73], [60, 67, 74]) }] },
+    {
+      folder: '#REPEATER_IMAGE_ROW#',
+      title: '#repeater_image_row#',
+      images: [
+        { file: '#FILENAME#.png', text: '#filename#', bytes: () => png([214, 54, 56], badge) },
+        { file: '#FILENAME_NO_EXTENSION_UCASE#.PNG', text: '#filename No Extension Ucase#', bytes: () => png([34, 113, 177], star) },
+      ],
+    },
+  ],
+  strays: [
+    { path: 'README.txt', bytes: 'Put one folder per group here.' },
+    { path: '#REPEATER_IMAGE_ROW#/stray.php', bytes: '<?php echo "stray code ran";' },
+    { path: '#REPEATER_IMAGE_ROW#/logo.svg', bytes: '<svg xmlns="http://www.w3.org/2000/svg" onload="alert(1)"/>' },
+    { path: '#DIRNAME_FIRST_UCASE#/nested/inner.png', bytes: 'not published' },
+    { path: '#DIRNAME_FIRST_UCASE#/.hidden.png', bytes: 'not published' },
+    { path: '#DIRNAME_NO_SPACES#/link.png', linkTo: 'secret.png' },
+  ],
+};
+
+// What a plugin made from the fixture publishes, relative to its folder.
+function publishedFiles(fixture) {
+  const images = fixture.groups.flatMap((group) => group.images.filter((image) => isPublishedImage(image.file)).map((image) => `${group.folder}/${image.file}`));
+  return ['buttons.js', 'custom-icon.png', 'plugin.php', 'style.css', ...images].sort();
+}
+
+module.exports = { catalogue, stars, awkward, none, hostile, writeImages, expectedMenu, isPublishedImage, publishedFiles };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "generator/processrunner.h"
+
+#include <QString>
+
+namespace corvane {
+
+// While it lives, SIGINT and SIGTERM do not end the program at once: they ask
+// the run to stop, so that it can end the archiver and remove what it left
+// half-made. SIGPIPE is ignored, so that a closed standard output is an error
+// that the program reports rather than its silent end.
+class StopSignals
+{
+public:
+    StopSignals();
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    const StopRequest& request() const;
+    QString signalName() const;
+    // The shell's convention for a program ended by the signal: 128 + its number.
+    int exitStatus() const;
+};
+
+} // namespace corvane
