@@ -35,6 +35,7 @@ class TestCliLayout : public QObject
 private slots:
     void programFolderDecidesTheLayout_data();
     void programFolderDecidesTheLayout();
+    void installedProgramRefusesItsOwnWorkFolders();
 };
 
 void TestCliLayout::programFolderDecidesTheLayout_data()
@@ -100,6 +101,35 @@ void TestCliLayout::programFolderDecidesTheLayout()
         QVERIFY(!QFileInfo::exists(program + u"/plugin"));
         QVERIFY(!QFileInfo::exists(program + u"/output"));
     }
+}
+
+void TestCliLayout::installedProgramRefusesItsOwnWorkFolders()
+{
+    // An installed program keeps its work outside its own folder; a work folder
+    // given as the images folder would be copied into itself.
+    QTemporaryDir root;
+    const QString program = root.filePath(u"usr/bin"_s);
+    QVERIFY(QDir().mkpath(program));
+    copyShippedTemplates(root.filePath(u"usr/share/corvane/template"_s));
+    const QString cli = program + u"/corvane-cli";
+    QVERIFY(QFile::copy(qEnvironmentVariable("CORVANE_CLI"), cli));
+    const QString work = root.filePath(u"home/.local/share/corvane/plugin/plugin_42"_s);
+    writeFile(work + u"/Badges/gold.png"_s, "png");
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, root.filePath(u"home"_s));
+    environment.insert(u"XDG_DATA_HOME"_s, root.filePath(u"home/.local/share"_s));
+    run.setProcessEnvironment(environment);
+    run.start(cli, {u"--images"_s, work, u"--prefix"_s, u"plugin_42"_s, u"--name"_s, u"Badges"_s,
+                    u"--description"_s, u"Gold badges"_s, u"--author"_s, u"Ann"_s});
+    QVERIFY(run.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+    QCOMPARE(run.exitCode(), 2);
+    QVERIFY2(errors.contains(u"lies inside"_s), qPrintable(errors));
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"Badges"_s});
+    QCOMPARE(QDir(work + u"/Badges"_s).entryList(QDir::Files), QStringList{u"gold.png"_s});
 }
 
 QTEST_GUILESS_MAIN(TestCliLayout)
