@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs whatever the build and the tests need and this machine lacks.
 # Debian packages come from scripts/deps/apt-*.txt, npm packages from the
-# package-lock.json of every folder named in scripts/deps/npm-dirs.txt.
+# package-lock.json of every folder named in scripts/deps/npm-dirs.txt, and a
+# second WordPress for the end-to-end tests from scripts/fetch-wordpress.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -10,8 +11,9 @@ apt_install() {
     local sudo_cmd=()
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     echo "install-deps: installing $*"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "$@"
+    # Another apt run (a second checkout's tests, say) may hold the lock.
+    "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "$@"
 }
 
 wanted=()
@@ -43,3 +45,5 @@ if [ -f "$here/deps/npm-dirs.txt" ]; then
         fi
     done <"$here/deps/npm-dirs.txt"
 fi
+
+"$here/fetch-wordpress.sh"

@@ -6,10 +6,13 @@ if ( ! defined( 'ABSPATH' ) ) {
 }
 // Both editors, the classic one and the block editor's Classic block, build
 // their TinyMCE settings after init, so the filters are in place for either.
+// The block editor itself does not heed the visual-editor option: its parts
+// need the right to edit alone.
 function #PLUGIN_PREFIX#_register_editor_button() {
 	if ( ! current_user_can( 'edit_posts' ) && ! current_user_can( 'edit_pages' ) ) {
 		return;
 	}
+	add_action( 'enqueue_block_editor_assets', '#PLUGIN_PREFIX#_enqueue_block_editor_script' );
 	if ( ! user_can_richedit() ) {
 		return;
 	}
@@ -37,6 +40,18 @@ function #PLUGIN_PREFIX#_enqueue_editor_style() {
 		plugins_url( 'style.css', __FILE__ ),
 		array(),
 		(string) filemtime( __DIR__ . '/style.css' )
+	);
+}
+// The block editor runs the same script as TinyMCE, with the page; the
+// script finds out by itself which of its parts this editor offers.
+function #PLUGIN_PREFIX#_enqueue_block_editor_script() {
+	#PLUGIN_PREFIX#_enqueue_editor_style();
+	wp_enqueue_script(
+		'#PLUGIN_PREFIX#-block-editor',
+		plugins_url( 'buttons.js', __FILE__ ),
+		array( 'wp-block-editor', 'wp-components', 'wp-data', 'wp-element', 'wp-rich-text' ),
+		(string) filemtime( __DIR__ . '/buttons.js' ),
+		true
 	);
 }
 #BRANDING#

@@ -69,9 +69,16 @@ const catalogue = {
   ],
 };
 
+// A second plugin beside the first: one of its groups has the same title as
+// one of the first plugin's.
 const stars = {
   name: 'Star Stickers',
   groups: [
+    {
+      folder: 'big arrows',
+      title: 'Big Arrows',
+      images: [{ file: 'green-arrow.png', text: 'Green Arrow', bytes: () => png([0, 163, 42], arrowLeft) }],
+    },
     {
       folder: 'stars',
       title: 'Stars',
