@@ -7,10 +7,23 @@ const { ADMIN } = require('./wordpress');
 // script throws when the page is left (6.8): going to the dashboard instead
 // keeps the tests' error watch for the plugins' faults.
 async function logIn(page, site, user = ADMIN) {
-  await page.goto(`${site.url}/wp-login.php?redirect_to=${encodeURIComponent(`${site.url}/wp-admin/index.php`)}`);
-  await page.fill('#user_login', user.user);
-  await page.fill('#user_pass', user.password);
-  await Promise.all([page.waitForURL(/\/wp-admin\/?/, { waitUntil: 'domcontentloaded' }), page.click('#wp-submit')]);
+  for (let attempt = 1; ; attempt++) {
+    await page.goto(`${site.url}/wp-login.php?redirect_to=${encodeURIComponent(`${site.url}/wp-admin/index.php`)}`);
+    // The login page focuses its first field 200 ms after loading, and
+    // clears the password field in some cases: fill in after that.
+    await page.waitForFunction(() => document.activeElement?.id === 'user_login', null, { timeout: 5000 }).catch(() => {});
+    await page.fill('#user_login', user.user);
+    await page.fill('#user_pass', user.password);
+    await page.waitForFunction(([name, password]) => document.getElementById('user_login').value === name
+      && document.getElementById('user_pass').value === password, [user.user, user.password], { timeout: 5000 });
+    await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }), page.click('#wp-submit')]);
+    if (/\/wp-admin\//.test(new URL(page.url()).pathname)) return;
+    // A login refused for a cause the test does not control gets one more
+    // try, and then says why.
+    const error = page.locator('#login_error');
+    const refused = (await error.count()) > 0 ? (await error.innerText()).trim() : '';
+    if (attempt === 2) throw new Error(`${site.label}: logging in as ${user.user} ended on ${page.url()}: ${refused || '(no message)'}`);
+  }
 }
 
 // Uploads a plugin ZIP through Plugins > Add New > Upload Plugin and follows
