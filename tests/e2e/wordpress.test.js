@@ -149,6 +149,14 @@ for (const variant of SITES) {
       assert.deepEqual([icon.width, icon.height], [20, 20]);
     }
 
+    // TinyMCE finds each button registered when it starts: the page loaded
+    // each plugin's script once, and TinyMCE did not fetch it again.
+    async function assertScriptsLoadedWithPage(frame) {
+      const scripts = await frame.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name)
+        .filter((name) => /\/plugins\/plugin_\d+\/buttons\.js/.test(name)).map((name) => name.replace(/^.*\/plugins\//, '').replace(/\?.*$/, (query) => (query.includes('wp-mce') ? '?wp-mce' : ''))));
+      assert.deepEqual(scripts.sort(), [`${catalogue.prefix}/buttons.js`, `${stars.prefix}/buttons.js`]);
+    }
+
     function assertPreviewsLoaded(tree) {
       for (const group of tree) {
         for (const item of group.items) {
@@ -211,6 +219,7 @@ for (const variant of SITES) {
 
     test('classic editor: each button shows the menu tree its folders imply, previews loaded', async () => {
       await openClassicEditor();
+      await assertScriptsLoadedWithPage(page.mainFrame());
       for (const [plugin, fixture] of [[catalogue, fixtures.catalogue], [stars, fixtures.stars]]) {
         await assertButtonIcon(page.mainFrame(), plugin, fixture.name);
         const tree = await editor.readMenuTree(page.mainFrame(), fixture.name);
@@ -265,6 +274,7 @@ for (const variant of SITES) {
       if (await inPlace.isVisible()) await inPlace.click();
       await assertButtonIcon(frame, catalogue, fixtures.catalogue.name);
       await assertButtonIcon(frame, stars, fixtures.stars.name);
+      await assertScriptsLoadedWithPage(frame);
       const tree = await editor.readMenuTree(frame, fixtures.catalogue.name);
       assert.deepEqual(shownTree(tree), expectedTree(site, catalogue, fixtures.catalogue));
       assertPreviewsLoaded(tree);
