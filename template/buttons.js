@@ -43,6 +43,27 @@
 	function entryText(image) {
 		return image.text !== '' ? image.text : image.value;
 	}
+	// A group of more than partSize images opens as parts of nearly equal
+	// size, none larger than partSize, each labelled by its first and last
+	// entry texts: menus stay quick to open and to scan. Smaller groups are
+	// one part, shown as before.
+	var partSize = 100;
+	function groupParts(group) {
+		var count = Math.ceil(group.images.length / partSize);
+		var size = Math.ceil(group.images.length / count);
+		var parts = [];
+		var i;
+		if (group.images.length <= partSize) {
+			return null;
+		}
+		for (i = 0; i < group.images.length; i += size) {
+			parts.push(partOf(group.images.slice(i, i + size)));
+		}
+		return parts;
+	}
+	function partOf(images) {
+		return {label: entryText(images[0]) + ' \u2013 ' + entryText(images[images.length - 1]), images: images};
+	}
 
 	function registerTinymceButton(tinymce) {
 		// {raw: ...} keeps TinyMCE from translating a name that happens to
@@ -66,12 +87,19 @@
 					}
 				};
 			}
-			function groupItem(group) {
+			function imageItems(group, images) {
 				var items = [];
 				var i;
-				for (i = 0; i < group.images.length; i++) {
-					items.push(imageItem(group, group.images[i]));
+				for (i = 0; i < images.length; i++) {
+					items.push(imageItem(group, images[i]));
 				}
+				return items;
+			}
+			function groupItem(group) {
+				var parts = groupParts(group);
+				var items = parts ? parts.map(function (part) {
+					return {text: untranslated(part.label), menu: imageItems(group, part.images)};
+				}) : imageItems(group, group.images);
 				if (items.length === 0) {
 					items.push(placeholderItem(noImages));
 				}
@@ -123,16 +151,53 @@
 			}, el('img', {className: pluginId + '-preview', src: previewUrl(scriptFolder, group, image), alt: ''}),
 			el('span', {className: pluginId + '-entry-text'}, entryText(image)));
 		}
-		function sections(props, onClose) {
-			if (groups.length === 0) {
-				return el(components.MenuGroup, null, placeholder(0, noGroups));
-			}
-			return groups.map(function (group, g) {
-				var entries = group.images.map(function (image, i) {
-					return imageEntry(props, onClose, group, image, i);
+		function partEntry(key, label, onOpen) {
+			return el(components.MenuItem, {key: key, className: pluginId + '-part', onClick: onOpen},
+				el('span', {className: pluginId + '-entry-text'}, label),
+				el('span', {className: pluginId + '-part-arrow', 'aria-hidden': 'true'}, '\u203a'));
+		}
+		// The menu shows every group; a long group lists its parts, and a
+		// part, once chosen, takes the menu's place until Back is chosen.
+		function MenuContent(content) {
+			var props = content.props;
+			var onClose = content.onClose;
+			var state = wp.element.useState(null);
+			var openPart = state[0];
+			var setOpenPart = state[1];
+			var container = wp.element.useRef(null);
+			wp.element.useEffect(function () {
+				var first = container.current && container.current.querySelector('[role="menuitem"]');
+				if (first) {
+					first.focus();
+				}
+			}, [openPart]);
+			var body;
+			if (openPart) {
+				var group = groups[openPart.group];
+				var part = groupParts(group)[openPart.part];
+				body = el(components.MenuGroup, {label: group.title + ': ' + part.label},
+					el(components.MenuItem, {key: 'back', className: pluginId + '-back', onClick: function () {
+						setOpenPart(null);
+					}}, 'Back'),
+					part.images.map(function (image, i) {
+						return imageEntry(props, onClose, group, image, i);
+					}));
+			} else if (groups.length === 0) {
+				body = el(components.MenuGroup, null, placeholder(0, noGroups));
+			} else {
+				body = groups.map(function (group, g) {
+					var parts = groupParts(group);
+					var entries = parts ? parts.map(function (part, p) {
+						return partEntry(p, part.label, function () {
+							setOpenPart({group: g, part: p});
+						});
+					}) : group.images.map(function (image, i) {
+						return imageEntry(props, onClose, group, image, i);
+					});
+					return el(components.MenuGroup, {key: g, label: group.title}, entries.length ? entries : placeholder(0, noImages));
 				});
-				return el(components.MenuGroup, {key: g, label: group.title}, entries.length ? entries : placeholder(0, noImages));
-			});
+			}
+			return el('div', {ref: container, className: pluginId + '-menu-content'}, body);
 		}
 		function ToolbarMenu(props) {
 			return el(wp.blockEditor.BlockControls, {group: 'other'},
@@ -142,7 +207,7 @@
 						label: pluginName,
 						popoverProps: {className: pluginId + '-menu'}
 					}, function (dropdown) {
-						return sections(props, dropdown.onClose);
+						return el(MenuContent, {props: props, onClose: dropdown.onClose});
 					})));
 		}
 		wp.richText.registerFormatType(pluginId.replace(/_/g, '-') + '/images', {
@@ -170,6 +235,16 @@
 		taken[label] = true;
 		return label;
 	}
+	function mediaItem(group, image) {
+		return {
+			title: entryText(image),
+			url: imageUrl(scriptFolder, group, image),
+			previewUrl: previewUrl(scriptFolder, group, image),
+			alt: image.text
+		};
+	}
+	// A long group is one category per part; a search in any of them
+	// searches the whole group.
 	function registerMediaCategories(blockEditor) {
 		var taken = window.corvaneInserterMediaLabels || {};
 		window.corvaneInserterMediaLabels = taken;
@@ -177,25 +252,23 @@
 			if (group.images.length === 0) {
 				return;
 			}
-			var label = uniqueLabel(taken, group.title);
-			blockEditor.registerInserterMediaCategory({
-				name: pluginId + '-' + g,
-				labels: {name: label, search_items: 'Search ' + label},
-				mediaType: 'image',
-				fetch: function (query) {
-					var search = query && query.search ? String(query.search).trim().toLocaleLowerCase() : '';
-					var items = group.images.filter(function (image) {
-						return search === '' || entryText(image).toLocaleLowerCase().indexOf(search) !== -1;
-					}).map(function (image) {
-						return {
-							title: entryText(image),
-							url: imageUrl(scriptFolder, group, image),
-							previewUrl: previewUrl(scriptFolder, group, image),
-							alt: image.text
-						};
-					});
-					return Promise.resolve(items);
-				}
+			var parts = groupParts(group) || [{label: null, images: group.images}];
+			parts.forEach(function (part, p) {
+				var label = uniqueLabel(taken, part.label === null ? group.title : group.title + ' (' + part.label + ')');
+				blockEditor.registerInserterMediaCategory({
+					name: pluginId + '-' + g + (parts.length > 1 ? '-' + p : ''),
+					labels: {name: label, search_items: 'Search ' + (parts.length > 1 ? group.title : label)},
+					mediaType: 'image',
+					fetch: function (query) {
+						var search = query && query.search ? String(query.search).trim().toLocaleLowerCase() : '';
+						var images = search === '' ? part.images : group.images.filter(function (image) {
+							return entryText(image).toLocaleLowerCase().indexOf(search) !== -1;
+						});
+						return Promise.resolve(images.map(function (image) {
+							return mediaItem(group, image);
+						}));
+					}
+				});
 			});
 		});
 	}

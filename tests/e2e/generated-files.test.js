@@ -160,7 +160,28 @@ for (const item of CASES) {
 // recording what it registers. Elements are plain {type, props, children}.
 function blockEditorPage() {
   const registered = { formats: [], categories: [], tinymce: {} };
-  const element = { createElement: (type, props, ...children) => ({ type, props: props || {}, children }) };
+  // Hooks for a single component instance, which is all the menu has.
+  const hooks = { states: [], next: 0 };
+  const element = {
+    createElement: (type, props, ...children) => ({ type, props: props || {}, children }),
+    useState: (initial) => {
+      const i = hooks.next++;
+      if (!(i in hooks.states)) hooks.states[i] = initial;
+      return [hooks.states[i], (value) => { hooks.states[i] = value; }];
+    },
+    useRef: (current) => ({ current }),
+    useEffect: () => {},
+  };
+  // Calls function components until only plain elements are left.
+  const render = (node) => {
+    if (Array.isArray(node)) return node.map(render);
+    if (!node || typeof node !== 'object') return node;
+    if (typeof node.type === 'function') {
+      hooks.next = 0;
+      return render(node.type({ ...node.props, children: node.children }));
+    }
+    return { ...node, children: node.children.map(render) };
+  };
   const components = { MenuGroup: 'MenuGroup', MenuItem: 'MenuItem', ToolbarGroup: 'ToolbarGroup', ToolbarDropdownMenu: 'ToolbarDropdownMenu' };
   const wp = {
     element,
@@ -178,7 +199,7 @@ function blockEditorPage() {
   };
   const window = { wp };
   const run = (file, src) => vm.runInNewContext(fs.readFileSync(file, 'utf8'), { window, document: { currentScript: { src } }, Promise }, { filename: file });
-  return { window, registered, run };
+  return { window, registered, run, render };
 }
 
 // The element of the given type inside a rendered tree, depth first.
@@ -201,20 +222,28 @@ function textContent(node) {
   return (Array.isArray(node) ? node : node.children).map(textContent).join('');
 }
 
-// The toolbar menu as the dropdown renders it: [{label, entries: [{text, preview, disabled, onClick}]}].
-function toolbarSections(format, onChange) {
+// The toolbar menu as the dropdown renders it; read() gives
+// [{label, entries: [{text, preview, disabled, onClick}]}] as shown now.
+function toolbarMenu(page, format, onChange) {
   const controls = format.settings.edit({ value: 'VALUE', onChange });
   const dropdown = findElement(controls, 'ToolbarDropdownMenu');
-  const sections = [dropdown.children[0]({ onClose: () => {} })].flat();
-  return sections.map((group) => ({
-    label: group.props.label ?? null,
-    entries: [group.children].flat(2).map((entry) => ({
-      text: textContent(entry.children.filter((child) => child.type !== 'img')),
-      preview: findElement(entry.children, 'img')?.props.src ?? null,
-      disabled: Boolean(entry.props.disabled),
-      onClick: entry.props.onClick,
-    })),
-  }));
+  const content = dropdown.children[0]({ onClose: () => {} });
+  return () => {
+    const sections = [findElement(page.render(content), 'div').children].flat(3).filter((node) => node && node.type === 'MenuGroup');
+    return sections.map((group) => ({
+      label: group.props.label ?? null,
+      entries: [group.children].flat(3).filter((node) => node && node.type === 'MenuItem').map((entry) => ({
+        text: textContent(entry.children.filter((child) => child.type !== 'img' && child.props?.['aria-hidden'] !== 'true')),
+        preview: findElement(entry.children, 'img')?.props.src ?? null,
+        disabled: Boolean(entry.props.disabled),
+        onClick: entry.props.onClick,
+      })),
+    }));
+  };
+}
+
+function toolbarSections(page, format, onChange) {
+  return toolbarMenu(page, format, onChange)();
 }
 
 describe('one script for the block editor too', () => {
@@ -255,7 +284,7 @@ describe('one script for the block editor too', () => {
     const page = blockEditorPage();
     page.run(path.join(first.workFolder, 'buttons.js'), `${SITE_PLUGINS}/plugin_11/buttons.js?ver=1`);
     const changes = [];
-    const sections = toolbarSections(page.registered.formats[0], (value) => changes.push(value));
+    const sections = toolbarSections(page, page.registered.formats[0], (value) => changes.push(value));
     assert.deepEqual(sections.map(({ label, entries }) => ({ text: label, items: entries.map((entry) => (entry.disabled ? `(${entry.text})` : entry.text)) })),
       fixtures.expectedMenu(fixtures.catalogue).map(({ text, items }) => ({ text, items: items.map((entry) => (entry === 'No images' ? '(No images)' : entry)) })));
     const classic = runButtonScript(path.join(first.workFolder, 'buttons.js'), 'plugin_11');
@@ -279,7 +308,7 @@ describe('one script for the block editor too', () => {
     const none = generatePlugin({ cli: CLI, dir: path.join(WORK, 'block-none'), fixture: fixtures.none, prefix: 'plugin_14' });
     const page = blockEditorPage();
     page.run(path.join(none.workFolder, 'buttons.js'), `${SITE_PLUGINS}/plugin_14/buttons.js?ver=1`);
-    assert.deepEqual(toolbarSections(page.registered.formats[0], () => {}).map(({ label, entries }) => [label, entries.map((e) => [e.text, e.disabled])]),
+    assert.deepEqual(toolbarSections(page, page.registered.formats[0], () => {}).map(({ label, entries }) => [label, entries.map((e) => [e.text, e.disabled])]),
       [[null, [['No image groups', true]]]]);
     assert.deepEqual(page.registered.categories, []);
   });
@@ -300,7 +329,7 @@ describe('one script for the block editor too', () => {
     const page = blockEditorPage();
     page.run(withPreview, `${SITE_PLUGINS}/plugin_11/buttons.js?ver=1`);
     const changes = [];
-    const toolbarEntry = toolbarSections(page.registered.formats[0], (value) => changes.push(value))
+    const toolbarEntry = toolbarSections(page, page.registered.formats[0], (value) => changes.push(value))
       .find((section) => section.label === 'Café Signs').entries.find((e) => e.text === 'Open Sign');
     toolbarEntry.onClick();
     assert.deepEqual({ preview: toolbarEntry.preview, inserted: changes[0].object.attributes.url }, { preview, inserted: full });
@@ -308,4 +337,62 @@ describe('one script for the block editor too', () => {
     const item = (await cafe.fetch({})).find((i) => i.title === 'Open Sign');
     assert.deepEqual(plain({ previewUrl: item.previewUrl, url: item.url }), { previewUrl: preview, url: full });
   });
+});
+
+// The parts a group of count images "Image 001"... opens as: [first, last].
+const PARTS = [
+  { count: 99, parts: null },
+  { count: 100, parts: null },
+  { count: 101, parts: [[1, 51], [52, 101]] },
+  { count: 250, parts: [[1, 84], [85, 168], [169, 250]] },
+];
+
+describe('long groups open in parts of at most 100 entries', () => {
+  const number = (i) => `Image ${String(i).padStart(3, '0')}`;
+  const label = ([first, last]) => `${number(first)} – ${number(last)}`;
+  const texts = ([first, last]) => Array.from({ length: last - first + 1 }, (_, i) => number(first + i));
+  for (const { count, parts } of PARTS) {
+    test(`${count} images`, async () => {
+      const prefix = `plugin_2${count}`;
+      const plugin = generatePlugin({ cli: CLI, dir: path.join(WORK, `long-${count}`), fixture: fixtures.longGroup(count), prefix });
+      const file = path.join(plugin.workFolder, 'buttons.js');
+      const all = texts([1, count]);
+
+      const { buttons } = runButtonScript(file, prefix);
+      const [long, short] = buttons[prefix].menu;
+      assert.deepEqual(plain([textOf(short.text), short.menu.map((entry) => textOf(entry.text))]), ['Short', ['Only One']]);
+      assert.equal(textOf(long.text), 'Long');
+      if (parts) {
+        assert.deepEqual(plain(long.menu.map((part) => [textOf(part.text), part.menu.map((entry) => textOf(entry.text))])), parts.map((part) => [label(part), texts(part)]));
+      } else {
+        assert.deepEqual(plain(long.menu.map((entry) => textOf(entry.text))), all);
+      }
+
+      const page = blockEditorPage();
+      page.run(file, `${SITE_PLUGINS}/${prefix}/buttons.js?ver=1`);
+      const changes = [];
+      const read = toolbarMenu(page, page.registered.formats[0], (value) => changes.push(value));
+      const top = read();
+      assert.deepEqual(top.map((section) => [section.label, section.entries.map((entry) => entry.text)]),
+        [['Long', parts ? parts.map(label) : all], ['Short', ['Only One']]]);
+      for (const [p, part] of (parts || []).entries()) {
+        read()[0].entries[p].onClick();
+        const opened = read();
+        assert.deepEqual(opened.map((section) => [section.label, section.entries.map((entry) => entry.text)]), [[`Long: ${label(part)}`, ['Back', ...texts(part)]]]);
+        opened[0].entries.at(-1).onClick();
+        assert.equal(changes.at(-1).object.attributes.alt, number(part[1]));
+        assert.equal(changes.at(-1).object.attributes.url, `${SITE_PLUGINS}/${prefix}/long/image-${String(part[1]).padStart(3, '0')}.png`);
+        opened[0].entries[0].onClick();
+        assert.deepEqual(read().map((section) => section.label), ['Long', 'Short'], 'Back shows every group again');
+      }
+
+      const categories = page.registered.categories;
+      assert.deepEqual(plain(categories.map((category) => category.labels.name)), [...(parts ? parts.map((part) => `Long (${label(part)})`) : ['Long']), 'Short']);
+      for (const [c, part] of (parts || [[1, count]]).entries()) {
+        assert.deepEqual(plain((await categories[c].fetch({ per_page: 10 })).map((item) => item.title)), texts(part));
+        // A search in any part searches the whole group.
+        assert.deepEqual(plain((await categories[c].fetch({ per_page: 20, search: number(count) })).map((item) => item.title)), [number(count)]);
+      }
+    });
+  }
 });

@@ -512,6 +512,47 @@ for (const variant of SITES) {
       }
     });
 
+    test('a long group opens in parts, in every menu, and its images insert as any other', async () => {
+      const long = generatePlugin({ cli: CLI, dir: path.join(WORK, 'plugins', variant.kind, 'long'), fixture: fixtures.longGroup(150), prefix: 'plugin_707808909' });
+      await admin.uploadAndActivate(page, site, long.zip);
+      try {
+        const name = fixtures.longGroup(150).name;
+        const parts = ['Image 001 – Image 075', 'Image 076 – Image 150'];
+        const last = { src: imageUrl(site, long, 'long', 'image-150.png'), alt: 'Image 150' };
+        await openClassicEditor();
+        await editor.menuButton(page.mainFrame(), name).click();
+        await page.locator('div.mce-menu .mce-menu-item', { hasText: 'Long' }).first().hover();
+        await page.waitForTimeout(300);
+        assert.deepEqual(await editor.lastMenuTexts(page.mainFrame()), parts);
+        await editor.closeMenus(page.mainFrame(), name);
+        await editor.chooseEntryAlong(page.mainFrame(), name, ['Long', parts[1]], 'Image 150');
+        const { images } = await editor.editorImages(page.mainFrame(), 'content');
+        await assertImagesLoad(images, [last]);
+
+        const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+        await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'Long ' });
+        const top = await blockEditor.readMenu(page, name);
+        assert.deepEqual(top.map((section) => [section.text, section.items.map((item) => item.text)]), [['Long', parts], ['Short', ['Only One']]]);
+        await page.locator('.components-dropdown-menu__menu').last().getByRole('menuitem', { name: parts[1] }).click();
+        const opened = page.locator('.components-dropdown-menu__menu').last();
+        await opened.getByText(`Long: ${parts[1]}`).waitFor();
+        assert.equal(await opened.getByRole('menuitem').count(), 76);
+        await opened.getByRole('menuitem', { name: 'Image 150', exact: true }).click();
+        const edited = await blockEditor.editedContent(page);
+        assert.deepEqual(await paragraphNodes(edited.content), [['Long ', { tag: 'img', ...last }]]);
+        if (variant.mediaTab) {
+          const categories = await blockEditor.mediaCategories(page);
+          assert.deepEqual(categories.slice(-3), parts.map((part) => `Long (${part})`).concat('Short'));
+          const panel = await blockEditor.openCategory(page, `Long (${parts[0]})`);
+          assert.equal((await blockEditor.mediaItems(panel)).length, 75);
+          assert.deepEqual((await blockEditor.search(panel, 'image 150')).map((item) => item.title), ['Image 150']);
+          await blockEditor.closeInserter(page);
+        }
+      } finally {
+        await admin.deactivate(page, site, `${long.prefix}/plugin.php`);
+      }
+    });
+
     test('branding: the linked banner shows with branding on, nothing without it', async () => {
       await page.goto(`${site.url}/wp-admin/`);
       const shown = await page.locator(`#wpfooter .${catalogue.prefix}-banner a`).evaluateAll((links) => links.map((a) => {

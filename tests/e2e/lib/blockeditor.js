@@ -86,7 +86,12 @@ async function readMenu(page, name) {
     items: [...group.querySelectorAll('[role="menuitem"]')].map((item) => {
       const img = item.querySelector('img');
       return {
-        text: item.textContent,
+        // What a reader hears: marks hidden from assistive technology aside.
+        text: (() => {
+          const copy = item.cloneNode(true);
+          copy.querySelectorAll('[aria-hidden="true"]').forEach((node) => node.remove());
+          return copy.textContent;
+        })(),
         disabled: item.disabled || item.getAttribute('aria-disabled') === 'true',
         preview: img ? img.src : null,
         loaded: img ? img.naturalWidth > 0 : null,

@@ -108,6 +108,26 @@ async function chooseEntry(frame, name, groupText, entryText) {
   await entry.click();
 }
 
+// Clicks button > each of path's sub-menus in turn > entry, each found by
+// the text it shows in the menu that opened last.
+async function chooseEntryAlong(frame, name, path, entryText) {
+  await menuButton(frame, name).click();
+  let open = await waitForMenus(frame, 1);
+  for (const text of path) {
+    const menu = open[open.length - 1];
+    await frame.locator('div.mce-menu').nth(menu).locator('.mce-menu-item').filter({ has: frame.locator('.mce-text', { hasText: text }) }).first().hover();
+    open = await waitForMenus(frame, open.length + 1);
+  }
+  await frame.locator('div.mce-menu').nth(open[open.length - 1]).locator('.mce-menu-item')
+    .filter({ has: frame.locator('.mce-text', { hasText: entryText }) }).first().click();
+}
+
+// What the last opened menu shows: its entries' texts.
+async function lastMenuTexts(frame) {
+  const open = await visibleMenus(frame);
+  return (await readMenu(frame, open[open.length - 1])).map((item) => item.text);
+}
+
 // The images in a TinyMCE editor's document, as the browser loaded them.
 async function editorImages(frame, editorId) {
   return frame.evaluate(async (id) => {
@@ -121,4 +141,4 @@ async function editorImages(frame, editorId) {
   }, editorId);
 }
 
-module.exports = { menuButton, buttonIcon, readMenuTree, chooseEntry, editorImages, closeMenus };
+module.exports = { menuButton, buttonIcon, readMenuTree, chooseEntry, chooseEntryAlong, lastMenuTexts, editorImages, closeMenus };

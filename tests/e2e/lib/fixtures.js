@@ -111,6 +111,24 @@ const awkward = {
 
 const none = { name: 'No Groups', groups: [] };
 
+// One group of count small images, Image 001, Image 002, ..., beside a short
+// group: long groups are offered in parts.
+function longGroup(count) {
+  const picture = png([34, 113, 177], badge);
+  const number = (i) => String(i + 1).padStart(3, '0');
+  return {
+    name: `Long Group ${count}`,
+    groups: [
+      {
+        folder: 'long',
+        title: 'Long',
+        images: Array.from({ length: count }, (_, i) => ({ file: `image-${number(i)}.png`, text: `Image ${number(i)}`, bytes: () => picture })),
+      },
+      { folder: 'short', title: 'Short', images: [{ file: 'only-one.png', text: 'Only One', bytes: () => picture }] },
+    ],
+  };
+}
+
 // Writes the image folders of a fixture into dir (which must not exist yet).
 function writeImages(fixture, dir) {
   fs.mkdirSync(dir, { recursive: true });
@@ -130,4 +148,4 @@ function expectedMenu(fixture) {
   }));
 }
 
-module.exports = { catalogue, stars, awkward, none, writeImages, expectedMenu };
+module.exports = { catalogue, stars, awkward, none, longGroup, writeImages, expectedMenu };
