@@ -22,8 +22,8 @@
 	var done = window[pluginId + '_editor_parts'] || {};
 	window[pluginId + '_editor_parts'] = done;
 
-	// encodeURIComponent leaves ' ( ) ! * alone; TinyMCE writes a preview's
-	// address into url('...') inside an HTML attribute, so those go too.
+	// encodeURIComponent leaves ' ( ) ! * alone; a preview's address goes
+	// into a CSS url(...), and an address may reach HTML, so those go too.
 	function encodePathSegment(segment) {
 		return encodeURIComponent(segment).replace(/[!'()*]/g, function (c) {
 			return '%' + c.charCodeAt(0).toString(16).toUpperCase();
@@ -39,6 +39,26 @@
 			return imageUrl(base, group, image);
 		}
 		return base + '/' + image.preview.split('/').map(encodePathSegment).join('/');
+	}
+	// Runs show once target comes near the visible part of the screen (a
+	// menu scrolled or taller than the screen hides most of its entries), so
+	// that a menu fetches the previews that are seen, not all of them.
+	function whenVisible(target, show) {
+		var Observer = window.IntersectionObserver;
+		var observer;
+		if (!Observer) {
+			show();
+			return;
+		}
+		observer = new Observer(function (entries) {
+			if (entries.some(function (entry) {
+				return entry.isIntersecting;
+			})) {
+				observer.disconnect();
+				show();
+			}
+		}, {rootMargin: '100px'});
+		observer.observe(target);
 	}
 	function entryText(image) {
 		return image.text !== '' ? image.text : image.value;
@@ -77,11 +97,17 @@
 		tinymce.PluginManager.add(pluginId, function (editor, url) {
 			function imageItem(group, image) {
 				var src = imageUrl(url, group, image);
+				var preview = previewUrl(url, group, image);
 				return {
 					text: untranslated(entryText(image)),
 					icon: 'none',
-					image: previewUrl(url, group, image),
 					classes: pluginId + '-image',
+					onpostrender: function () {
+						var icon = this.getEl().querySelector('i.mce-ico');
+						whenVisible(icon, function () {
+							icon.style.backgroundImage = 'url("' + preview + '")';
+						});
+					},
 					onclick: function () {
 						editor.insertContent(editor.dom.createHTML('img', {src: src, alt: image.text}));
 					}
@@ -148,7 +174,7 @@
 					}));
 					onClose();
 				}
-			}, el('img', {className: pluginId + '-preview', src: previewUrl(scriptFolder, group, image), alt: ''}),
+			}, el('img', {className: pluginId + '-preview', src: previewUrl(scriptFolder, group, image), alt: '', loading: 'lazy'}),
 			el('span', {className: pluginId + '-entry-text'}, entryText(image)));
 		}
 		function partEntry(key, label, onOpen) {

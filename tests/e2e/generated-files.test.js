@@ -65,6 +65,15 @@ function plain(value) {
   return JSON.parse(JSON.stringify(value));
 }
 
+// The preview a TinyMCE menu entry shows once it is rendered and in view
+// (the stand-in window has no IntersectionObserver, so at once).
+function previewOf(entry) {
+  const icon = { style: {} };
+  entry.onpostrender.call({ getEl: () => ({ querySelector: (selector) => (selector === 'i.mce-ico' ? icon : null) }) });
+  const match = /^url\("(.*)"\)$/.exec(icon.style.backgroundImage || '');
+  return match ? match[1] : null;
+}
+
 const textOf = (text) => (typeof text === 'object' && text !== null ? text.raw : text);
 
 function filesOnDisk(dir) {
@@ -142,7 +151,7 @@ for (const item of CASES) {
           assert.equal(inserted.length, before + 1);
           const { tag, attributes } = inserted[before];
           assert.equal(tag, 'img');
-          assert.equal(entry.image, attributes.src, 'the preview shows the image that the entry inserts');
+          assert.equal(previewOf(entry), attributes.src, 'the preview shows the image that the entry inserts');
           assert.ok(attributes.src.startsWith(`${SITE_PLUGINS}/${item.prefix}/`), attributes.src);
           const segments = attributes.src.slice(SITE_PLUGINS.length + item.prefix.length + 2).split('/');
           assert.equal(segments.length, 2, `${attributes.src} has a folder and a file`);
@@ -325,7 +334,7 @@ describe('one script for the block editor too', () => {
     const classic = runButtonScript(withPreview, 'plugin_11');
     const entry = classic.buttons.plugin_11.menu.find((group) => group.text.raw === 'Café Signs').menu.find((item) => item.text.raw === 'Open Sign');
     entry.onclick();
-    assert.deepEqual(plain({ image: entry.image, inserted: classic.inserted.at(-1).attributes.src }), { image: preview, inserted: full });
+    assert.deepEqual(plain({ image: previewOf(entry), inserted: classic.inserted.at(-1).attributes.src }), { image: preview, inserted: full });
     const page = blockEditorPage();
     page.run(withPreview, `${SITE_PLUGINS}/plugin_11/buttons.js?ver=1`);
     const changes = [];

@@ -513,6 +513,8 @@ for (const variant of SITES) {
     });
 
     test('a long group opens in parts, in every menu, and its images insert as any other', async () => {
+      const longPreviewsFetched = (frame) => frame.evaluate(() => [...new Set(performance.getEntriesByType('resource').map((entry) => entry.name)
+        .filter((address) => /\/plugin_707808909\/long\/image-(07[6-9]|0[89]\d|1[0-4]\d|150)\.png$/.test(address)))]);
       const long = generatePlugin({ cli: CLI, dir: path.join(WORK, 'plugins', variant.kind, 'long'), fixture: fixtures.longGroup(150), prefix: 'plugin_707808909' });
       await admin.uploadAndActivate(page, site, long.zip);
       try {
@@ -524,6 +526,12 @@ for (const variant of SITES) {
         await page.locator('div.mce-menu .mce-menu-item', { hasText: 'Long' }).first().hover();
         await page.waitForTimeout(300);
         assert.deepEqual(await editor.lastMenuTexts(page.mainFrame()), parts);
+        // A part of 75 entries is taller than the screen: the previews of
+        // the entries below it wait until they are scrolled into view.
+        await page.locator('div.mce-menu .mce-menu-item', { hasText: parts[1] }).last().hover();
+        await page.waitForTimeout(1000);
+        const seen = await longPreviewsFetched(page.mainFrame());
+        assert.ok(seen.length > 0 && seen.length < 75, `the classic menu fetched ${seen.length} of 75 previews`);
         await editor.closeMenus(page.mainFrame(), name);
         await editor.chooseEntryAlong(page.mainFrame(), name, ['Long', parts[1]], 'Image 150');
         const { images } = await editor.editorImages(page.mainFrame(), 'content');
@@ -537,6 +545,11 @@ for (const variant of SITES) {
         const opened = page.locator('.components-dropdown-menu__menu').last();
         await opened.getByText(`Long: ${parts[1]}`).waitFor();
         assert.equal(await opened.getByRole('menuitem').count(), 76);
+        await page.waitForTimeout(1000);
+        const seenInToolbar = await longPreviewsFetched(page.mainFrame());
+        assert.ok(seenInToolbar.length > 0 && seenInToolbar.length < 75, `the toolbar menu fetched ${seenInToolbar.length} of 75 previews`);
+        await blockEditor.scrollThroughPictures(opened);
+        assert.equal((await longPreviewsFetched(page.mainFrame())).length, 75, 'scrolling down the menu loads every preview that comes into view');
         await opened.getByRole('menuitem', { name: 'Image 150', exact: true }).click();
         const edited = await blockEditor.editedContent(page);
         assert.deepEqual(await paragraphNodes(edited.content), [['Long ', { tag: 'img', ...last }]]);

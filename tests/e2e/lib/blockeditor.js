@@ -72,6 +72,19 @@ function openMenu(page) {
   return page.locator('.components-dropdown-menu__menu').last();
 }
 
+// Previews load as they come into view: scrolls to each picture in turn, as
+// a person scrolling down the menu, and waits for it.
+async function scrollThroughPictures(list) {
+  await list.evaluate(async (element) => {
+    for (const img of element.querySelectorAll('img')) {
+      img.scrollIntoView({ block: 'nearest' });
+      const deadline = Date.now() + 10000;
+      while (!(img.complete && img.naturalWidth > 0) && Date.now() < deadline) await new Promise((done) => setTimeout(done, 50));
+    }
+    element.querySelector('img')?.scrollIntoView({ block: 'nearest' });
+  });
+}
+
 // Opens the button's menu and returns what it shows:
 // [{text, items: [{text, disabled, preview, previewBox}]}] in order, once
 // every preview has loaded.
@@ -79,8 +92,7 @@ async function readMenu(page, name) {
   await toolbarButton(page, name).click();
   const menu = openMenu(page);
   await menu.waitFor();
-  await menu.evaluate((element) => Promise.all([...element.querySelectorAll('img')].map((img) =>
-    (img.complete ? null : new Promise((done) => { img.onload = img.onerror = done; })))));
+  await scrollThroughPictures(menu);
   return menu.evaluate((element) => [...element.querySelectorAll('.components-menu-group')].map((group) => ({
     text: group.querySelector('.components-menu-group__label')?.textContent ?? null,
     items: [...group.querySelectorAll('[role="menuitem"]')].map((item) => {
@@ -216,6 +228,6 @@ function imageBlocks(page) {
 }
 
 module.exports = {
-  open, addBlock, placeCursorAtEnd, showToolbar, toolbarButton, toolbarIcon, readMenu, closeMenu, chooseEntry,
+  open, scrollThroughPictures, addBlock, placeCursorAtEnd, showToolbar, toolbarButton, toolbarIcon, readMenu, closeMenu, chooseEntry,
   editedContent, save, openMediaTab, closeInserter, mediaCategories, openCategory, mediaItems, search, dragIntoCanvas, imageBlocks,
 };
