@@ -2,7 +2,8 @@
 # Installs what the named sets need and this machine lacks:
 #   scripts/install-deps.sh build ui check
 # Set NAME takes its Debian packages from scripts/deps/apt-NAME.txt and runs
-# `npm ci` in every folder that scripts/deps/npm-NAME.txt names. Without
+# `npm ci` in every folder that scripts/deps/npm-NAME.txt names; the e2e set
+# also fetches a second WordPress (scripts/fetch-wordpress.sh). Without
 # arguments, every set is installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,6 +22,7 @@ apt_install() {
     local sudo_cmd=()
     [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
     echo "install-deps: installing $*"
+    # Another apt run (a second checkout's tests, say) may hold the lock.
     "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 \
         install -y -qq --no-install-recommends "$@"
@@ -62,4 +64,11 @@ for list in "${npm_lists[@]}"; do
             (cd "$root/$dir" && npm ci --no-audit --no-fund --loglevel=error && touch node_modules)
         fi
     done <"$list"
+done
+
+for set in "${sets[@]}"; do
+    if [ "$set" = e2e ]; then
+        "$here/fetch-wordpress.sh"
+        break
+    fi
 done

@@ -1,67 +1,320 @@
-/* Editor button that inserts the images shipped with this plugin. */
-(function (tinymce) {
+/*
+ * Offers the images shipped with this plugin wherever WordPress users write:
+ * a TinyMCE button (classic editor, the block editor's Classic block), a
+ * toolbar menu in every rich-text block and one inserter Media tab category
+ * per image group (block editor). The block editor loads this file with its
+ * page, and TinyMCE loads it again when a Classic block starts, so every part
+ * is set up only where its editor is present and only once per page.
+ */
+(function (window, document) {
 	'use strict';
 	var pluginId = '#PLUGIN_PREFIX#';
 	var pluginName = '#PLUGIN_NAME#';
 	var groups = [
 #REPEATER_MENU#
 	];
-	// encodeURIComponent leaves ' ( ) ! * alone; TinyMCE writes a preview's
-	// address into url('...') inside an HTML attribute, so those go too.
+	var noImages = 'No images';
+	var noGroups = 'No image groups';
+	var script = document.currentScript;
+	// The script lies in the plugin's top folder; TinyMCE hands its plugins
+	// the same folder as their url.
+	var scriptFolder = script && script.src ? script.src.replace(/[?#].*$/, '').replace(/\/[^\/]*$/, '') : '';
+	var done = window[pluginId + '_editor_parts'] || {};
+	window[pluginId + '_editor_parts'] = done;
+
+	// encodeURIComponent leaves ' ( ) ! * alone; a preview's address goes
+	// into a CSS url(...), and an address may reach HTML, so those go too.
 	function encodePathSegment(segment) {
 		return encodeURIComponent(segment).replace(/[!'()*]/g, function (c) {
 			return '%' + c.charCodeAt(0).toString(16).toUpperCase();
 		});
 	}
-	// {raw: ...} keeps TinyMCE from translating a name that happens to match
-	// one of its own words.
-	function untranslated(text) {
-		return {raw: text};
+	function imageUrl(base, group, image) {
+		return base + '/' + encodePathSegment(group.folder) + '/' + encodePathSegment(image.value);
 	}
-	function placeholderItem(text) {
-		return {text: text, disabled: true};
+	// A small preview stands in for the image in menus only; what is inserted
+	// is always the image itself.
+	function previewUrl(base, group, image) {
+		if (!image.preview) {
+			return imageUrl(base, group, image);
+		}
+		return base + '/' + image.preview.split('/').map(encodePathSegment).join('/');
 	}
-	tinymce.PluginManager.add(pluginId, function (editor, url) {
-		function imageItem(group, image) {
-			var src = url + '/' + encodePathSegment(group.folder) + '/' + encodePathSegment(image.value);
-			var label = image.text !== '' ? image.text : image.value;
-			return {
-				text: untranslated(label),
-				icon: 'none',
-				image: src,
-				classes: pluginId + '-image',
-				onclick: function () {
-					editor.insertContent(editor.dom.createHTML('img', {src: src, alt: image.text}));
+	// Runs show once target comes near the visible part of the screen (a
+	// menu scrolled or taller than the screen hides most of its entries), so
+	// that a menu fetches the previews that are seen, not all of them.
+	function whenVisible(target, show) {
+		var Observer = window.IntersectionObserver;
+		var observer;
+		if (!Observer) {
+			show();
+			return;
+		}
+		observer = new Observer(function (entries) {
+			if (entries.some(function (entry) {
+				return entry.isIntersecting;
+			})) {
+				observer.disconnect();
+				show();
+			}
+		}, {rootMargin: '100px'});
+		observer.observe(target);
+	}
+	function entryText(image) {
+		return image.text !== '' ? image.text : image.value;
+	}
+	// A group of more than partSize images opens as parts of nearly equal
+	// size, none larger than partSize, each labelled by its first and last
+	// entry texts: menus stay quick to open and to scan. Smaller groups are
+	// one part, shown as before.
+	var partSize = 100;
+	function groupParts(group) {
+		var count = Math.ceil(group.images.length / partSize);
+		var size = Math.ceil(group.images.length / count);
+		var parts = [];
+		var i;
+		if (group.images.length <= partSize) {
+			return null;
+		}
+		for (i = 0; i < group.images.length; i += size) {
+			parts.push(partOf(group.images.slice(i, i + size)));
+		}
+		return parts;
+	}
+	function partOf(images) {
+		return {label: entryText(images[0]) + ' \u2013 ' + entryText(images[images.length - 1]), images: images};
+	}
+
+	function registerTinymceButton(tinymce) {
+		// {raw: ...} keeps TinyMCE from translating a name that happens to
+		// match one of its own words.
+		function untranslated(text) {
+			return {raw: text};
+		}
+		function placeholderItem(text) {
+			return {text: text, disabled: true};
+		}
+		tinymce.PluginManager.add(pluginId, function (editor, url) {
+			function imageItem(group, image) {
+				var src = imageUrl(url, group, image);
+				var preview = previewUrl(url, group, image);
+				return {
+					text: untranslated(entryText(image)),
+					icon: 'none',
+					classes: pluginId + '-image',
+					onpostrender: function () {
+						var icon = this.getEl().querySelector('i.mce-ico');
+						whenVisible(icon, function () {
+							icon.style.backgroundImage = 'url("' + preview + '")';
+						});
+					},
+					onclick: function () {
+						editor.insertContent(editor.dom.createHTML('img', {src: src, alt: image.text}));
+					}
+				};
+			}
+			function imageItems(group, images) {
+				var items = [];
+				var i;
+				for (i = 0; i < images.length; i++) {
+					items.push(imageItem(group, images[i]));
 				}
-			};
-		}
-		function groupItem(group) {
-			var items = [];
-			var i;
-			for (i = 0; i < group.images.length; i++) {
-				items.push(imageItem(group, group.images[i]));
+				return items;
 			}
-			if (items.length === 0) {
-				items.push(placeholderItem('No images'));
+			function groupItem(group) {
+				var parts = groupParts(group);
+				var items = parts ? parts.map(function (part) {
+					return {text: untranslated(part.label), menu: imageItems(group, part.images)};
+				}) : imageItems(group, group.images);
+				if (items.length === 0) {
+					items.push(placeholderItem(noImages));
+				}
+				return {text: untranslated(group.title), menu: items};
 			}
-			return {text: untranslated(group.title), menu: items};
-		}
-		function menu() {
-			var items = [];
-			var i;
-			for (i = 0; i < groups.length; i++) {
-				items.push(groupItem(groups[i]));
+			function menu() {
+				var items = [];
+				var i;
+				for (i = 0; i < groups.length; i++) {
+					items.push(groupItem(groups[i]));
+				}
+				if (items.length === 0) {
+					items.push(placeholderItem(noGroups));
+				}
+				return items;
 			}
-			if (items.length === 0) {
-				items.push(placeholderItem('No image groups'));
-			}
-			return items;
-		}
-		editor.addButton(pluginId, {
-			type: 'menubutton',
-			tooltip: pluginName,
-			icon: pluginId,
-			menu: menu()
+			editor.addButton(pluginId, {
+				type: 'menubutton',
+				tooltip: pluginName,
+				icon: pluginId,
+				menu: menu()
+			});
 		});
-	});
-}(window.tinymce));
+	}
+
+	// A format type is the block editor's way to put a control into the
+	// toolbar of every rich-text block; it never formats any text itself.
+	function registerToolbarMenu(wp) {
+		var el = wp.element.createElement;
+		var components = wp.components;
+		var iconUrl = scriptFolder + '/custom-icon.png';
+		function toolbarIcon() {
+			return el('img', {className: pluginId + '-block-icon', src: iconUrl, alt: '', width: 20, height: 20});
+		}
+		function placeholder(key, text) {
+			return el(components.MenuItem, {key: key, disabled: true}, text);
+		}
+		function imageEntry(props, onClose, group, image, key) {
+			return el(components.MenuItem, {
+				key: key,
+				className: pluginId + '-entry',
+				onClick: function () {
+					props.onChange(wp.richText.insertObject(props.value, {
+						type: 'core/image',
+						attributes: {url: imageUrl(scriptFolder, group, image), alt: image.text}
+					}));
+					onClose();
+				}
+			}, el('img', {className: pluginId + '-preview', src: previewUrl(scriptFolder, group, image), alt: '', loading: 'lazy'}),
+			el('span', {className: pluginId + '-entry-text'}, entryText(image)));
+		}
+		function partEntry(key, label, onOpen) {
+			return el(components.MenuItem, {key: key, className: pluginId + '-part', onClick: onOpen},
+				el('span', {className: pluginId + '-entry-text'}, label),
+				el('span', {className: pluginId + '-part-arrow', 'aria-hidden': 'true'}, '\u203a'));
+		}
+		// The menu shows every group; a long group lists its parts, and a
+		// part, once chosen, takes the menu's place until Back is chosen.
+		function MenuContent(content) {
+			var props = content.props;
+			var onClose = content.onClose;
+			var state = wp.element.useState(null);
+			var openPart = state[0];
+			var setOpenPart = state[1];
+			var container = wp.element.useRef(null);
+			wp.element.useEffect(function () {
+				var first = container.current && container.current.querySelector('[role="menuitem"]');
+				if (first) {
+					first.focus();
+				}
+			}, [openPart]);
+			var body;
+			if (openPart) {
+				var group = groups[openPart.group];
+				var part = groupParts(group)[openPart.part];
+				body = el(components.MenuGroup, {label: group.title + ': ' + part.label},
+					el(components.MenuItem, {key: 'back', className: pluginId + '-back', onClick: function () {
+						setOpenPart(null);
+					}}, 'Back'),
+					part.images.map(function (image, i) {
+						return imageEntry(props, onClose, group, image, i);
+					}));
+			} else if (groups.length === 0) {
+				body = el(components.MenuGroup, null, placeholder(0, noGroups));
+			} else {
+				body = groups.map(function (group, g) {
+					var parts = groupParts(group);
+					var entries = parts ? parts.map(function (part, p) {
+						return partEntry(p, part.label, function () {
+							setOpenPart({group: g, part: p});
+						});
+					}) : group.images.map(function (image, i) {
+						return imageEntry(props, onClose, group, image, i);
+					});
+					return el(components.MenuGroup, {key: g, label: group.title}, entries.length ? entries : placeholder(0, noImages));
+				});
+			}
+			return el('div', {ref: container, className: pluginId + '-menu-content'}, body);
+		}
+		function ToolbarMenu(props) {
+			return el(wp.blockEditor.BlockControls, {group: 'other'},
+				el(components.ToolbarGroup, null,
+					el(components.ToolbarDropdownMenu, {
+						icon: toolbarIcon,
+						label: pluginName,
+						popoverProps: {className: pluginId + '-menu'}
+					}, function (dropdown) {
+						return el(MenuContent, {props: props, onClose: dropdown.onClose});
+					})));
+		}
+		wp.richText.registerFormatType(pluginId.replace(/_/g, '-') + '/images', {
+			title: pluginName,
+			tagName: 'span',
+			className: pluginId + '-images',
+			edit: ToolbarMenu
+		});
+	}
+
+	// Core's own categories, and those of other plugins made like this one,
+	// may carry the same title; the editor refuses a second category of the
+	// same label, so a taken title gets the plugin's name.
+	var coreMediaLabels = ['Images', 'Videos', 'Audio', 'Openverse'];
+	function uniqueLabel(taken, title) {
+		var label = title;
+		var n = 2;
+		if (taken[label] || coreMediaLabels.indexOf(label) !== -1) {
+			label = title + ' (' + pluginName + ')';
+		}
+		while (taken[label]) {
+			label = title + ' (' + pluginName + ' ' + n + ')';
+			n++;
+		}
+		taken[label] = true;
+		return label;
+	}
+	function mediaItem(group, image) {
+		return {
+			title: entryText(image),
+			url: imageUrl(scriptFolder, group, image),
+			previewUrl: previewUrl(scriptFolder, group, image),
+			alt: image.text
+		};
+	}
+	// A long group is one category per part; a search in any of them
+	// searches the whole group.
+	function registerMediaCategories(blockEditor) {
+		var taken = window.corvaneInserterMediaLabels || {};
+		window.corvaneInserterMediaLabels = taken;
+		groups.forEach(function (group, g) {
+			if (group.images.length === 0) {
+				return;
+			}
+			var parts = groupParts(group) || [{label: null, images: group.images}];
+			parts.forEach(function (part, p) {
+				var label = uniqueLabel(taken, part.label === null ? group.title : group.title + ' (' + part.label + ')');
+				blockEditor.registerInserterMediaCategory({
+					name: pluginId + '-' + g + (parts.length > 1 ? '-' + p : ''),
+					labels: {name: label, search_items: 'Search ' + (parts.length > 1 ? group.title : label)},
+					mediaType: 'image',
+					fetch: function (query) {
+						var search = query && query.search ? String(query.search).trim().toLocaleLowerCase() : '';
+						var images = search === '' ? part.images : group.images.filter(function (image) {
+							return entryText(image).toLocaleLowerCase().indexOf(search) !== -1;
+						});
+						return Promise.resolve(images.map(function (image) {
+							return mediaItem(group, image);
+						}));
+					}
+				});
+			});
+		});
+	}
+
+	var tinymce = window.tinymce;
+	if (tinymce && tinymce.PluginManager && !tinymce.PluginManager.get(pluginId)) {
+		registerTinymceButton(tinymce);
+	}
+	var wp = window.wp;
+	if (!wp || !wp.blockEditor || !wp.element || !wp.components || !wp.data) {
+		return;
+	}
+	if (!done.toolbarMenu && wp.richText && wp.richText.registerFormatType && wp.richText.insertObject &&
+		wp.blockEditor.BlockControls && wp.components.ToolbarDropdownMenu) {
+		done.toolbarMenu = true;
+		registerToolbarMenu(wp);
+	}
+	var blockEditor = wp.data.dispatch('core/block-editor');
+	if (!done.mediaCategories && blockEditor && typeof blockEditor.registerInserterMediaCategory === 'function') {
+		done.mediaCategories = true;
+		registerMediaCategories(blockEditor);
+	}
+}(window, document));

@@ -6,16 +6,20 @@ if ( ! defined( 'ABSPATH' ) ) {
 }
 // Both editors, the classic one and the block editor's Classic block, build
 // their TinyMCE settings after init, so the filters are in place for either.
+// The block editor itself does not heed the visual-editor option: its parts
+// need the right to edit alone.
 function #PLUGIN_PREFIX#_register_editor_button() {
 	if ( ! current_user_can( 'edit_posts' ) && ! current_user_can( 'edit_pages' ) ) {
 		return;
 	}
+	add_action( 'enqueue_block_editor_assets', '#PLUGIN_PREFIX#_enqueue_block_editor_script' );
 	if ( ! user_can_richedit() ) {
 		return;
 	}
 	add_filter( 'mce_external_plugins', '#PLUGIN_PREFIX#_add_editor_plugin' );
 	add_filter( 'mce_buttons', '#PLUGIN_PREFIX#_add_editor_button' );
 	add_action( 'wp_enqueue_editor', '#PLUGIN_PREFIX#_enqueue_editor_style' );
+	add_action( 'wp_tiny_mce_init', '#PLUGIN_PREFIX#_print_editor_script' );
 }
 add_action( 'init', '#PLUGIN_PREFIX#_register_editor_button' );
 // The id is the one the script registers with tinymce.PluginManager.add and
@@ -38,5 +42,39 @@ function #PLUGIN_PREFIX#_enqueue_editor_style() {
 		array(),
 		(string) filemtime( __DIR__ . '/style.css' )
 	);
+}
+function #PLUGIN_PREFIX#_script_version() {
+	return (string) filemtime( __DIR__ . '/buttons.js' );
+}
+// Printed where TinyMCE has loaded and no editor has started yet, the script
+// has its button registered before TinyMCE looks for it: TinyMCE then starts
+// at once instead of fetching the script first. The filter above stays the
+// way TinyMCE learns of the plugin.
+function #PLUGIN_PREFIX#_print_editor_script() {
+	wp_register_script( '#PLUGIN_PREFIX#-editor-button', plugins_url( 'buttons.js', __FILE__ ), array(), #PLUGIN_PREFIX#_script_version(), true );
+	wp_print_scripts( '#PLUGIN_PREFIX#-editor-button' );
+}
+// The block editor runs the same script as TinyMCE; the script finds out by
+// itself which of its parts this editor offers. The post editor also sets up
+// TinyMCE for its Classic block, later in the page: there the script waits
+// for TinyMCE, so that one copy serves all three parts.
+function #PLUGIN_PREFIX#_enqueue_block_editor_script() {
+	#PLUGIN_PREFIX#_enqueue_editor_style();
+	wp_register_script(
+		'#PLUGIN_PREFIX#-block-editor',
+		plugins_url( 'buttons.js', __FILE__ ),
+		array( 'wp-block-editor', 'wp-components', 'wp-data', 'wp-element', 'wp-rich-text' ),
+		#PLUGIN_PREFIX#_script_version(),
+		true
+	);
+	$screen = function_exists( 'get_current_screen' ) ? get_current_screen() : null;
+	if ( $screen && 'post' === $screen->base && did_action( 'wp_enqueue_editor' ) && ! did_action( 'print_default_editor_scripts' ) ) {
+		add_action( 'print_default_editor_scripts', '#PLUGIN_PREFIX#_print_block_editor_script' );
+	} else {
+		wp_enqueue_script( '#PLUGIN_PREFIX#-block-editor' );
+	}
+}
+function #PLUGIN_PREFIX#_print_block_editor_script() {
+	wp_print_scripts( '#PLUGIN_PREFIX#-block-editor' );
 }
 #BRANDING#

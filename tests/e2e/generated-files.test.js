@@ -54,11 +54,16 @@ function check(program, args) {
   }
 }
 
+function tinymceStandIn(plugins) {
+  return { PluginManager: { add: (id, init) => { plugins[id] = init; }, get: (id) => plugins[id] } };
+}
+
 // Runs buttons.js as TinyMCE would and returns what it registered.
 function runButtonScript(file, prefix) {
   const plugins = {};
-  const window = { tinymce: { PluginManager: { add: (id, init) => { plugins[id] = init; } } } };
-  vm.runInNewContext(fs.readFileSync(file, 'utf8'), { window }, { filename: file });
+  const window = { tinymce: tinymceStandIn(plugins) };
+  const document = { currentScript: { src: `${SITE_PLUGINS}/${prefix}/buttons.js?wp-mce-49110-20201110` } };
+  vm.runInNewContext(fs.readFileSync(file, 'utf8'), { window, document }, { filename: file });
   assert.deepEqual(Object.keys(plugins), [prefix], 'the script registers one TinyMCE plugin, under the prefix');
   const buttons = {};
   const inserted = [];
@@ -75,6 +80,15 @@ function runButtonScript(file, prefix) {
 // are plain data of this one.
 function plain(value) {
   return JSON.parse(JSON.stringify(value));
+}
+
+// The preview a TinyMCE menu entry shows once it is rendered and in view
+// (the stand-in window has no IntersectionObserver, so at once).
+function previewOf(entry) {
+  const icon = { style: {} };
+  entry.onpostrender.call({ getEl: () => ({ querySelector: (selector) => (selector === 'i.mce-ico' ? icon : null) }) });
+  const match = /^url\("(.*)"\)$/.exec(icon.style.backgroundImage || '');
+  return match ? match[1] : null;
 }
 
 const textOf = (text) => (typeof text === 'object' && text !== null ? text.raw : text);
@@ -138,7 +152,9 @@ for (const item of CASES) {
       check(process.execPath, ['--check', path.join(plugin.workFolder, 'buttons.js')]);
       const css = fs.readFileSync(path.join(plugin.workFolder, 'style.css'), 'utf8');
       const selectors = css.replace(/\/\*[\s\S]*?\*\//g, '').replace(/\{[^}]*\}/g, '\n').split(/[\n,]/).map((s) => s.trim()).filter(Boolean);
-      for (const selector of selectors) assert.ok(selector.includes(`mce-i-${item.prefix}`) || selector.includes(`mce-${item.prefix}-`), `unscoped selector: ${selector}`);
+      for (const selector of selectors) {
+        assert.ok(selector.includes(`mce-i-${item.prefix}`) || selector.includes(`mce-${item.prefix}-`) || selector.startsWith(`.${item.prefix}-`), `unscoped selector: ${selector}`);
+      }
     });
 
     test('the button menu lists every group and image, and inserts each image by its own address', () => {
@@ -166,7 +182,7 @@ for (const item of CASES) {
           assert.equal(inserted.length, before + 1);
           const { tag, attributes } = inserted[before];
           assert.equal(tag, 'img');
-          assert.equal(entry.image, attributes.src, 'the preview shows the image that the entry inserts');
+          assert.equal(previewOf(entry), attributes.src, 'the preview shows the image that the entry inserts');
           assert.ok(attributes.src.startsWith(`${SITE_PLUGINS}/${item.prefix}/`), attributes.src);
           const segments = attributes.src.slice(SITE_PLUGINS.length + item.prefix.length + 2).split('/');
           assert.equal(segments.length, 2, `${attributes.src} has a folder and a file`);
@@ -179,3 +195,244 @@ for (const item of CASES) {
     });
   });
 }
+
+// A stand-in for the block editor's page: the wp globals the script uses,
+// recording what it registers. Elements are plain {type, props, children}.
+function blockEditorPage() {
+  const registered = { formats: [], categories: [], tinymce: {} };
+  // Hooks for a single component instance, which is all the menu has.
+  const hooks = { states: [], next: 0 };
+  const element = {
+    createElement: (type, props, ...children) => ({ type, props: props || {}, children }),
+    useState: (initial) => {
+      const i = hooks.next++;
+      if (!(i in hooks.states)) hooks.states[i] = initial;
+      return [hooks.states[i], (value) => { hooks.states[i] = value; }];
+    },
+    useRef: (current) => ({ current }),
+    useEffect: () => {},
+  };
+  // Calls function components until only plain elements are left.
+  const render = (node) => {
+    if (Array.isArray(node)) return node.map(render);
+    if (!node || typeof node !== 'object') return node;
+    if (typeof node.type === 'function') {
+      hooks.next = 0;
+      return render(node.type({ ...node.props, children: node.children }));
+    }
+    return { ...node, children: node.children.map(render) };
+  };
+  const components = { MenuGroup: 'MenuGroup', MenuItem: 'MenuItem', ToolbarGroup: 'ToolbarGroup', ToolbarDropdownMenu: 'ToolbarDropdownMenu' };
+  const wp = {
+    element,
+    components,
+    blockEditor: { BlockControls: 'BlockControls' },
+    richText: {
+      registerFormatType: (name, settings) => registered.formats.push({ name, settings }),
+      insertObject: (value, object) => ({ value, object }),
+    },
+    data: {
+      dispatch: (store) => (store === 'core/block-editor'
+        ? { registerInserterMediaCategory: (category) => registered.categories.push(category) }
+        : undefined),
+    },
+  };
+  const window = { wp };
+  const run = (file, src) => vm.runInNewContext(fs.readFileSync(file, 'utf8'), { window, document: { currentScript: { src } }, Promise }, { filename: file });
+  return { window, registered, run, render };
+}
+
+// The element of the given type inside a rendered tree, depth first.
+function findElement(node, type) {
+  if (!node || typeof node !== 'object') return null;
+  if (Array.isArray(node)) {
+    for (const child of node) {
+      const found = findElement(child, type);
+      if (found) return found;
+    }
+    return null;
+  }
+  if (node.type === type) return node;
+  return findElement(node.children, type);
+}
+
+function textContent(node) {
+  if (typeof node === 'string') return node;
+  if (!node || typeof node !== 'object') return '';
+  return (Array.isArray(node) ? node : node.children).map(textContent).join('');
+}
+
+// The toolbar menu as the dropdown renders it; read() gives
+// [{label, entries: [{text, preview, disabled, onClick}]}] as shown now.
+function toolbarMenu(page, format, onChange) {
+  const controls = format.settings.edit({ value: 'VALUE', onChange });
+  const dropdown = findElement(controls, 'ToolbarDropdownMenu');
+  const content = dropdown.children[0]({ onClose: () => {} });
+  return () => {
+    const sections = [findElement(page.render(content), 'div').children].flat(3).filter((node) => node && node.type === 'MenuGroup');
+    return sections.map((group) => ({
+      label: group.props.label ?? null,
+      entries: [group.children].flat(3).filter((node) => node && node.type === 'MenuItem').map((entry) => ({
+        text: textContent(entry.children.filter((child) => child.type !== 'img' && child.props?.['aria-hidden'] !== 'true')),
+        preview: findElement(entry.children, 'img')?.props.src ?? null,
+        disabled: Boolean(entry.props.disabled),
+        onClick: entry.props.onClick,
+      })),
+    }));
+  };
+}
+
+function toolbarSections(page, format, onChange) {
+  return toolbarMenu(page, format, onChange)();
+}
+
+describe('one script for the block editor too', () => {
+  let first;
+  let second;
+  before(() => {
+    first = generatePlugin({ cli: CLI, dir: path.join(WORK, 'block-1'), fixture: fixtures.catalogue, prefix: 'plugin_11' });
+    second = generatePlugin({ cli: CLI, dir: path.join(WORK, 'block-2'), fixture: fixtures.catalogue, prefix: 'plugin_12' });
+  });
+
+  test('loaded with the page and again by TinyMCE, every part is registered once; two plugins of the same titles stay apart', async () => {
+    const page = blockEditorPage();
+    for (const plugin of [first, second]) page.run(path.join(plugin.workFolder, 'buttons.js'), `${SITE_PLUGINS}/${plugin.prefix}/buttons.js?ver=1`);
+    // A Classic block starts: TinyMCE arrives and loads both scripts again.
+    page.window.tinymce = tinymceStandIn(page.registered.tinymce);
+    for (const plugin of [first, second]) page.run(path.join(plugin.workFolder, 'buttons.js'), `${SITE_PLUGINS}/${plugin.prefix}/buttons.js?wp-mce-49110-20201110`);
+    for (const plugin of [first, second]) page.run(path.join(plugin.workFolder, 'buttons.js'), `${SITE_PLUGINS}/${plugin.prefix}/buttons.js?wp-mce-49110-20201110`);
+    assert.deepEqual(Object.keys(page.registered.tinymce), ['plugin_11', 'plugin_12']);
+    assert.deepEqual(page.registered.formats.map((format) => [format.name, format.settings.title, format.settings.tagName, format.settings.className]), [
+      ['plugin-11/images', 'Corvane "Test" Images', 'span', 'plugin_11-images'],
+      ['plugin-12/images', 'Corvane "Test" Images', 'span', 'plugin_12-images'],
+    ]);
+    assert.deepEqual(plain(page.registered.categories.map((category) => [category.name, category.labels.name, category.labels.search_items, category.mediaType])), [
+      ['plugin_11-0', 'Big Arrows', 'Search Big Arrows', 'image'],
+      ['plugin_11-1', "Bob's Badges", "Search Bob's Badges", 'image'],
+      ['plugin_11-2', 'Café Signs', 'Search Café Signs', 'image'],
+      ['plugin_12-0', 'Big Arrows (Corvane "Test" Images)', 'Search Big Arrows (Corvane "Test" Images)', 'image'],
+      ['plugin_12-1', 'Bob\'s Badges (Corvane "Test" Images)', 'Search Bob\'s Badges (Corvane "Test" Images)', 'image'],
+      ['plugin_12-2', 'Café Signs (Corvane "Test" Images)', 'Search Café Signs (Corvane "Test" Images)', 'image'],
+    ]);
+    // A third copy of the same plugin still gets labels of its own.
+    const third = generatePlugin({ cli: CLI, dir: path.join(WORK, 'block-3'), fixture: fixtures.catalogue, prefix: 'plugin_13' });
+    page.run(path.join(third.workFolder, 'buttons.js'), `${SITE_PLUGINS}/plugin_13/buttons.js?ver=1`);
+    assert.equal(page.registered.categories.at(-1).labels.name, 'Café Signs (Corvane "Test" Images 2)');
+  });
+
+  test('the toolbar menu and the Media tab offer every image, inserted by the same address and alt text as the classic button', async () => {
+    const page = blockEditorPage();
+    page.run(path.join(first.workFolder, 'buttons.js'), `${SITE_PLUGINS}/plugin_11/buttons.js?ver=1`);
+    const changes = [];
+    const sections = toolbarSections(page, page.registered.formats[0], (value) => changes.push(value));
+    assert.deepEqual(sections.map(({ label, entries }) => ({ text: label, items: entries.map((entry) => (entry.disabled ? `(${entry.text})` : entry.text)) })),
+      fixtures.expectedMenu(fixtures.catalogue).map(({ text, items }) => ({ text, items: items.map((entry) => (entry === 'No images' ? '(No images)' : entry)) })));
+    const classic = runButtonScript(path.join(first.workFolder, 'buttons.js'), 'plugin_11');
+    const classicInserts = classic.buttons.plugin_11.menu.flatMap((group) => group.menu).filter((entry) => !entry.disabled).map((entry) => {
+      entry.onclick();
+      return classic.inserted.at(-1).attributes;
+    });
+    for (const entry of sections.flatMap((section) => section.entries).filter((e) => !e.disabled)) entry.onClick();
+    assert.deepEqual(plain(changes.map((change) => ({ value: change.value, type: change.object.type, src: change.object.attributes.url, alt: change.object.attributes.alt }))),
+      plain(classicInserts.map(({ src, alt }) => ({ value: 'VALUE', type: 'core/image', src, alt }))));
+    const items = [];
+    for (const category of page.registered.categories) items.push(...await category.fetch({ per_page: 10 }));
+    assert.deepEqual(plain(items.map(({ url, alt }) => ({ src: url, alt }))), plain(classicInserts));
+    assert.deepEqual(plain(items.map((item) => item.title)), fixtures.catalogue.groups.flatMap((group) => group.images.map((image) => image.text)));
+    const cafe = page.registered.categories.find((category) => category.labels.name === 'Café Signs');
+    assert.deepEqual(plain((await cafe.fetch({ per_page: 20, search: ' DÍA ' })).map((item) => item.title)), ['Menú Del Día']);
+    assert.deepEqual(plain((await cafe.fetch({ per_page: 1 })).map((item) => item.title)), ['Menú Del Día', 'Open Sign'], 'every image of a group, whatever per_page says');
+  });
+
+  test('a plugin without groups says so in the toolbar menu and registers no Media tab category', () => {
+    const none = generatePlugin({ cli: CLI, dir: path.join(WORK, 'block-none'), fixture: fixtures.none, prefix: 'plugin_14' });
+    const page = blockEditorPage();
+    page.run(path.join(none.workFolder, 'buttons.js'), `${SITE_PLUGINS}/plugin_14/buttons.js?ver=1`);
+    assert.deepEqual(toolbarSections(page, page.registered.formats[0], () => {}).map(({ label, entries }) => [label, entries.map((e) => [e.text, e.disabled])]),
+      [[null, [['No image groups', true]]]]);
+    assert.deepEqual(page.registered.categories, []);
+  });
+
+  test('an image with a preview shows the preview in every menu and still inserts the image itself', async () => {
+    const file = path.join(first.workFolder, 'buttons.js');
+    const withPreview = path.join(WORK, 'block-1', 'buttons-with-preview.js');
+    const text = fs.readFileSync(file, 'utf8');
+    const row = "{text: 'Open Sign', value: 'open-sign.gif'}";
+    assert.ok(text.includes(row), 'the row of open-sign.gif');
+    fs.writeFileSync(withPreview, text.replace(row, "{text: 'Open Sign', value: 'open-sign.gif', preview: 'previews/Caf\u00e9 signs/open sign\\'s.png'}"));
+    const preview = `${SITE_PLUGINS}/plugin_11/previews/Caf%C3%A9%20signs/open%20sign%27s.png`;
+    const full = `${SITE_PLUGINS}/plugin_11/Caf%C3%A9%20signs/open-sign.gif`;
+    const classic = runButtonScript(withPreview, 'plugin_11');
+    const entry = classic.buttons.plugin_11.menu.find((group) => group.text.raw === 'Café Signs').menu.find((item) => item.text.raw === 'Open Sign');
+    entry.onclick();
+    assert.deepEqual(plain({ image: previewOf(entry), inserted: classic.inserted.at(-1).attributes.src }), { image: preview, inserted: full });
+    const page = blockEditorPage();
+    page.run(withPreview, `${SITE_PLUGINS}/plugin_11/buttons.js?ver=1`);
+    const changes = [];
+    const toolbarEntry = toolbarSections(page, page.registered.formats[0], (value) => changes.push(value))
+      .find((section) => section.label === 'Café Signs').entries.find((e) => e.text === 'Open Sign');
+    toolbarEntry.onClick();
+    assert.deepEqual({ preview: toolbarEntry.preview, inserted: changes[0].object.attributes.url }, { preview, inserted: full });
+    const cafe = page.registered.categories.find((category) => category.labels.name === 'Café Signs');
+    const item = (await cafe.fetch({})).find((i) => i.title === 'Open Sign');
+    assert.deepEqual(plain({ previewUrl: item.previewUrl, url: item.url }), { previewUrl: preview, url: full });
+  });
+});
+
+// The parts a group of count images "Image 001"... opens as: [first, last].
+const PARTS = [
+  { count: 99, parts: null },
+  { count: 100, parts: null },
+  { count: 101, parts: [[1, 51], [52, 101]] },
+  { count: 250, parts: [[1, 84], [85, 168], [169, 250]] },
+];
+
+describe('long groups open in parts of at most 100 entries', () => {
+  const number = (i) => `Image ${String(i).padStart(3, '0')}`;
+  const label = ([first, last]) => `${number(first)} – ${number(last)}`;
+  const texts = ([first, last]) => Array.from({ length: last - first + 1 }, (_, i) => number(first + i));
+  for (const { count, parts } of PARTS) {
+    test(`${count} images`, async () => {
+      const prefix = `plugin_2${count}`;
+      const plugin = generatePlugin({ cli: CLI, dir: path.join(WORK, `long-${count}`), fixture: fixtures.longGroup(count), prefix });
+      const file = path.join(plugin.workFolder, 'buttons.js');
+      const all = texts([1, count]);
+
+      const { buttons } = runButtonScript(file, prefix);
+      const [long, short] = buttons[prefix].menu;
+      assert.deepEqual(plain([textOf(short.text), short.menu.map((entry) => textOf(entry.text))]), ['Short', ['Only One']]);
+      assert.equal(textOf(long.text), 'Long');
+      if (parts) {
+        assert.deepEqual(plain(long.menu.map((part) => [textOf(part.text), part.menu.map((entry) => textOf(entry.text))])), parts.map((part) => [label(part), texts(part)]));
+      } else {
+        assert.deepEqual(plain(long.menu.map((entry) => textOf(entry.text))), all);
+      }
+
+      const page = blockEditorPage();
+      page.run(file, `${SITE_PLUGINS}/${prefix}/buttons.js?ver=1`);
+      const changes = [];
+      const read = toolbarMenu(page, page.registered.formats[0], (value) => changes.push(value));
+      const top = read();
+      assert.deepEqual(top.map((section) => [section.label, section.entries.map((entry) => entry.text)]),
+        [['Long', parts ? parts.map(label) : all], ['Short', ['Only One']]]);
+      for (const [p, part] of (parts || []).entries()) {
+        read()[0].entries[p].onClick();
+        const opened = read();
+        assert.deepEqual(opened.map((section) => [section.label, section.entries.map((entry) => entry.text)]), [[`Long: ${label(part)}`, ['Back', ...texts(part)]]]);
+        opened[0].entries.at(-1).onClick();
+        assert.equal(changes.at(-1).object.attributes.alt, number(part[1]));
+        assert.equal(changes.at(-1).object.attributes.url, `${SITE_PLUGINS}/${prefix}/long/image-${String(part[1]).padStart(3, '0')}.png`);
+        opened[0].entries[0].onClick();
+        assert.deepEqual(read().map((section) => section.label), ['Long', 'Short'], 'Back shows every group again');
+      }
+
+      const categories = page.registered.categories;
+      assert.deepEqual(plain(categories.map((category) => category.labels.name)), [...(parts ? parts.map((part) => `Long (${label(part)})`) : ['Long']), 'Short']);
+      for (const [c, part] of (parts || [[1, count]]).entries()) {
+        assert.deepEqual(plain((await categories[c].fetch({ per_page: 10 })).map((item) => item.title)), texts(part));
+        // A search in any part searches the whole group.
+        assert.deepEqual(plain((await categories[c].fetch({ per_page: 20, search: number(count) })).map((item) => item.title)), [number(count)]);
+      }
+    });
+  }
+});

@@ -3,11 +3,27 @@
 // the Activate links.
 const { ADMIN } = require('./wordpress');
 
-async function logIn(page, site) {
-  await page.goto(`${site.url}/wp-login.php`);
-  await page.fill('#user_login', ADMIN.user);
-  await page.fill('#user_pass', ADMIN.password);
-  await Promise.all([page.waitForURL(/\/wp-admin\/?/), page.click('#wp-submit')]);
+// WordPress sends a user who may not edit posts to the profile page, whose
+// script throws when the page is left (6.8): going to the dashboard instead
+// keeps the tests' error watch for the plugins' faults.
+async function logIn(page, site, user = ADMIN) {
+  for (let attempt = 1; ; attempt++) {
+    await page.goto(`${site.url}/wp-login.php?redirect_to=${encodeURIComponent(`${site.url}/wp-admin/index.php`)}`);
+    // The login page focuses its first field 200 ms after loading, and
+    // clears the password field in some cases: fill in after that.
+    await page.waitForFunction(() => document.activeElement?.id === 'user_login', null, { timeout: 5000 }).catch(() => {});
+    await page.fill('#user_login', user.user);
+    await page.fill('#user_pass', user.password);
+    await page.waitForFunction(([name, password]) => document.getElementById('user_login').value === name
+      && document.getElementById('user_pass').value === password, [user.user, user.password], { timeout: 5000 });
+    await Promise.all([page.waitForNavigation({ waitUntil: 'domcontentloaded' }), page.click('#wp-submit')]);
+    if (/\/wp-admin\//.test(new URL(page.url()).pathname)) return;
+    // A login refused for a cause the test does not control gets one more
+    // try, and then says why.
+    const error = page.locator('#login_error');
+    const refused = (await error.count()) > 0 ? (await error.innerText()).trim() : '';
+    if (attempt === 2) throw new Error(`${site.label}: logging in as ${user.user} ended on ${page.url()}: ${refused || '(no message)'}`);
+  }
 }
 
 // Uploads a plugin ZIP through Plugins > Add New > Upload Plugin and follows
@@ -42,4 +58,14 @@ async function activePlugins(page, site) {
   return page.locator('table.plugins tr.active[data-plugin]').evaluateAll((rows) => rows.map((row) => row.dataset.plugin));
 }
 
-module.exports = { logIn, uploadAndActivate, deactivate, activePlugins };
+// Adds a user of the given role through the REST API, from a page of the
+// block editor (which carries wp.apiFetch and its nonce).
+async function addUser(page, role) {
+  const user = { user: `e2e-${role}`, password: `corvane-e2e-${role}-password`, email: `${role}@example.com` };
+  await page.evaluate(({ username, password, email, roles }) => window.wp.apiFetch({
+    path: '/wp/v2/users', method: 'POST', data: { username, password, email, roles },
+  }), { username: user.user, password: user.password, email: user.email, roles: [role] });
+  return user;
+}
+
+module.exports = { logIn, addUser, uploadAndActivate, deactivate, activePlugins };

@@ -15,12 +15,16 @@ async function launch() {
 
 // Everything a page says that points at a fault: uncaught exceptions (with
 // the script location that CDP knows), console errors and dialogs (an alert,
-// say, would be markup from a file name run as script).
-async function watchForErrors(page, errors) {
+// say, would be markup from a file name run as script). Every other message
+// of a page's scripts goes to messages, as "type: text", for the caller to
+// judge; the browser's own hints about the markup ("verbose") do not.
+async function watchForErrors(page, errors, messages = []) {
   page.on('console', (message) => {
+    const where = message.location();
     if (message.type() === 'error') {
-      const where = message.location();
       errors.push(`console error on ${page.url()}: ${message.text()} (${where.url}:${where.lineNumber})`);
+    } else if (message.type() !== 'verbose') {
+      messages.push(`${message.type()}: ${message.text()}`);
     }
   });
   page.on('dialog', async (dialog) => {

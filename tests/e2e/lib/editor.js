@@ -63,13 +63,32 @@ async function readMenuTree(frame, name) {
     let items = [];
     if (groups[g].hasSubmenu) {
       const open = await waitForMenus(frame, 2);
-      items = await readMenu(frame, open.find((index) => index !== top));
+      const sub = open.find((index) => index !== top);
+      await waitForPictures(frame, sub);
+      items = await readMenu(frame, sub);
       await waitForPreviews(frame, items.map((item) => item.preview).filter(Boolean));
     }
     tree.push({ text: groups[g].text, disabled: groups[g].disabled, items });
   }
   await closeMenus(frame, name);
   return tree;
+}
+
+// A menu's entries get their pictures once they are in view: waits until
+// every image entry (enabled, no sub-menu) of the menu shows one.
+async function waitForPictures(frame, index) {
+  await frame.locator('div.mce-menu').nth(index).evaluate((menu) => new Promise((resolve, reject) => {
+    const started = Date.now();
+    const check = () => {
+      const waiting = [...menu.querySelectorAll('.mce-menu-item')]
+        .filter((item) => !item.classList.contains('mce-disabled') && !item.querySelector('.mce-caret'))
+        .filter((item) => getComputedStyle(item.querySelector('i.mce-ico')).backgroundImage === 'none');
+      if (waiting.length === 0) resolve();
+      else if (Date.now() - started > 10000) reject(new Error(`entries without a picture: ${waiting.map((item) => item.textContent).join(', ')}`));
+      else setTimeout(check, 50);
+    };
+    check();
+  }));
 }
 
 // Waits until this page has fetched every preview (its own resource timing
@@ -108,6 +127,26 @@ async function chooseEntry(frame, name, groupText, entryText) {
   await entry.click();
 }
 
+// Clicks button > each of path's sub-menus in turn > entry, each found by
+// the text it shows in the menu that opened last.
+async function chooseEntryAlong(frame, name, path, entryText) {
+  await menuButton(frame, name).click();
+  let open = await waitForMenus(frame, 1);
+  for (const text of path) {
+    const menu = open[open.length - 1];
+    await frame.locator('div.mce-menu').nth(menu).locator('.mce-menu-item').filter({ has: frame.locator('.mce-text', { hasText: text }) }).first().hover();
+    open = await waitForMenus(frame, open.length + 1);
+  }
+  await frame.locator('div.mce-menu').nth(open[open.length - 1]).locator('.mce-menu-item')
+    .filter({ has: frame.locator('.mce-text', { hasText: entryText }) }).first().click();
+}
+
+// What the last opened menu shows: its entries' texts.
+async function lastMenuTexts(frame) {
+  const open = await visibleMenus(frame);
+  return (await readMenu(frame, open[open.length - 1])).map((item) => item.text);
+}
+
 // The images in a TinyMCE editor's document, as the browser loaded them.
 async function editorImages(frame, editorId) {
   return frame.evaluate(async (id) => {
@@ -121,4 +160,4 @@ async function editorImages(frame, editorId) {
   }, editorId);
 }
 
-module.exports = { menuButton, buttonIcon, readMenuTree, chooseEntry, editorImages, closeMenus };
+module.exports = { menuButton, buttonIcon, readMenuTree, chooseEntry, chooseEntryAlong, lastMenuTexts, editorImages, closeMenus };

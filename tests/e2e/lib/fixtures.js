@@ -69,9 +69,16 @@ const catalogue = {
   ],
 };
 
+// A second plugin beside the first: one of its groups has the same title as
+// one of the first plugin's.
 const stars = {
   name: 'Star Stickers',
   groups: [
+    {
+      folder: 'big arrows',
+      title: 'Big Arrows',
+      images: [{ file: 'green-arrow.png', text: 'Green Arrow', bytes: () => png([0, 163, 42], arrowLeft) }],
+    },
     {
       folder: 'stars',
       title: 'Stars',
@@ -103,6 +110,24 @@ const awkward = {
 };
 
 const none = { name: 'No Groups', groups: [] };
+
+// One group of count small images, Image 001, Image 002, ..., beside a short
+// group: long groups are offered in parts.
+function longGroup(count) {
+  const picture = png([34, 113, 177], badge);
+  const number = (i) => String(i + 1).padStart(3, '0');
+  return {
+    name: `Long Group ${count}`,
+    groups: [
+      {
+        folder: 'long',
+        title: 'Long',
+        images: Array.from({ length: count }, (_, i) => ({ file: `image-${number(i)}.png`, text: `Image ${number(i)}`, bytes: () => picture })),
+      },
+      { folder: 'short', title: 'Short', images: [{ file: 'only-one.png', text: 'Only One', bytes: () => picture }] },
+    ],
+  };
+}
 
 // Writes the image folders of a fixture into dir (which must not exist yet),
 // and the entries that must not be published beside them.
@@ -179,4 +204,4 @@ function publishedFiles(fixture) {
   return ['buttons.js', 'custom-icon.png', 'plugin.php', 'style.css', ...images].sort();
 }
 
-module.exports = { catalogue, stars, awkward, none, hostile, writeImages, expectedMenu, isPublishedImage, publishedFiles };
+module.exports = { catalogue, stars, awkward, none, hostile, longGroup, writeImages, expectedMenu, isPublishedImage, publishedFiles };

@@ -1,6 +1,8 @@
 'use strict';
-// Throwaway WordPress sites for the tests: Debian's packaged WordPress on a
-// private MariaDB server, and a newer WordPress from npm on SQLite. Each site
+// Throwaway WordPress sites for the tests: Debian's packaged WordPress (this
+// machine's Debian 12 one, or Debian 13's as scripts/fetch-wordpress.sh
+// unpacks it) on a private MariaDB server, and WordPress from npm on SQLite.
+// Each site
 // lives in its own folder, is served by PHP's built-in server on 127.0.0.1,
 // and leaves nothing behind outside that folder.
 const fs = require('node:fs');
@@ -10,7 +12,13 @@ const net = require('node:net');
 const { startServer, waitUntil, run } = require('./processes');
 const mariadb = require('./mariadb');
 
-const DEBIAN_WORDPRESS = '/usr/share/wordpress';
+const DEBIAN_WORDPRESS = {
+  debian: { root: '/usr/share/wordpress', missing: "Debian's wordpress package is not installed" },
+  trixie: {
+    root: path.join(__dirname, '..', 'vendor', 'wordpress-6.8.12', 'usr', 'share', 'wordpress'),
+    missing: "Debian 13's WordPress is not unpacked there (scripts/fetch-wordpress.sh does)",
+  },
+};
 const PLAYGROUND_BUILDS = path.join(__dirname, '..', 'node_modules', '@wp-playground', 'wordpress-builds');
 
 const ADMIN = { user: 'corvane', password: 'corvane-e2e-password', email: 'e2e@example.com' };
@@ -80,19 +88,27 @@ add_action( 'admin_init', function () {
 } );
 // Requests to anything but this site are answered here, with a plain 404:
 // WordPress then skips its update checks and news feeds quietly instead of
-// warning that WordPress.org cannot be reached.
+// warning that WordPress.org cannot be reached (the feed reader warns about
+// an answer without a content type).
 add_filter( 'pre_http_request', function ( $response, $args, $url ) {
 	if ( wp_parse_url( $url, PHP_URL_HOST ) === wp_parse_url( home_url(), PHP_URL_HOST ) ) {
 		return $response;
 	}
 	return array(
-		'headers'  => array(),
+		'headers'  => array( 'content-type' => 'text/plain' ),
 		'body'     => '',
 		'response' => array( 'code' => 404, 'message' => 'Not Found' ),
 		'cookies'  => array(),
 		'filename' => null,
 	);
 }, 10, 3 );
+// The block directory (searched by every inserter search) and Openverse
+// (a Media tab category) live on the internet.
+remove_action( 'enqueue_block_editor_assets', 'wp_enqueue_editor_block_directory_assets' );
+add_filter( 'block_editor_settings_all', function ( $settings ) {
+	$settings['enableOpenverseMediaCategory'] = false;
+	return $settings;
+} );
 `;
 
 // A router for PHP's built-in server. It pins ABSPATH to the site's own
@@ -122,18 +138,19 @@ require $root . 'index.php';
 }
 
 function prepareDebian(site) {
-  if (!fs.existsSync(path.join(DEBIAN_WORDPRESS, 'wp-settings.php'))) {
-    throw new Error(`${DEBIAN_WORDPRESS}: Debian's wordpress package is not installed (scripts/install-deps.sh installs it)`);
+  const core = DEBIAN_WORDPRESS[site.kind];
+  if (!fs.existsSync(path.join(core.root, 'wp-settings.php'))) {
+    throw new Error(`${core.root}: ${core.missing} (scripts/install-deps.sh sees to it)`);
   }
   fs.mkdirSync(site.root, { recursive: true });
-  for (const entry of fs.readdirSync(DEBIAN_WORDPRESS)) {
+  for (const entry of fs.readdirSync(core.root)) {
     if (entry === 'wp-config.php' || entry === 'wp-content' || entry === '.htaccess') continue;
-    fs.symlinkSync(path.join(DEBIAN_WORDPRESS, entry), path.join(site.root, entry));
+    fs.symlinkSync(path.join(core.root, entry), path.join(site.root, entry));
   }
   const themes = path.join(site.contentDir, 'themes');
   fs.mkdirSync(themes, { recursive: true });
-  for (const theme of fs.readdirSync(path.join(DEBIAN_WORDPRESS, 'wp-content', 'themes'))) {
-    fs.symlinkSync(path.join(DEBIAN_WORDPRESS, 'wp-content', 'themes', theme), path.join(themes, theme));
+  for (const theme of fs.readdirSync(path.join(core.root, 'wp-content', 'themes'))) {
+    fs.symlinkSync(path.join(core.root, 'wp-content', 'themes', theme), path.join(themes, theme));
   }
   fs.mkdirSync(path.join(site.contentDir, 'plugins'));
   fs.mkdirSync(path.join(site.contentDir, 'uploads'));
@@ -185,8 +202,9 @@ async function installSite(site) {
   }
 }
 
-// Starts a site. kind is 'debian' (WordPress from the Debian package, on
-// MariaDB) or 'playground' with build '6.5' (WordPress from npm, on SQLite).
+// Starts a site. kind is 'debian' (WordPress from Debian 12's package, on
+// MariaDB), 'trixie' (Debian 13's, on MariaDB) or 'playground' with build
+// '6.5' (WordPress from npm, on SQLite).
 async function startSite({ kind, build, label, workDir }) {
   const dir = path.join(workDir, label.replace(/[^A-Za-z0-9.-]/g, '_'));
   fs.rmSync(dir, { recursive: true, force: true });
@@ -206,7 +224,7 @@ async function startSite({ kind, build, label, workDir }) {
   site.pluginsDir = path.join(site.contentDir, 'plugins');
   try {
     let database;
-    if (kind === 'debian') {
+    if (kind === 'debian' || kind === 'trixie') {
       prepareDebian(site);
       const db = await mariadb.start(path.join(dir, 'mariadb'));
       site.servers.push(db.server);
