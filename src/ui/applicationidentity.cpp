@@ -10,7 +10,6 @@ namespace corvane {
 void IdentifyApplication()
 {
     QApplication::setApplicationName(QString::fromUtf16(kApplicationName));
-    QApplication::setApplicationDisplayName(ApplicationName());
     QApplication::setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
     QApplication::setWindowIcon(ApplicationIcon());
 }

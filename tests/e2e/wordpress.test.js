@@ -221,7 +221,7 @@ for (const variant of SITES) {
     // strays beside the images: the installed folder holds exactly what the
     // plugin publishes. Deactivated again, so the tests below see only the two.
     test('a plugin made from hostile names and strays installs exactly its published files', async () => {
-      const hostile = generatePlugin({ cli: CLI, dir: path.join(WORK, 'plugins', variant.kind, 'hostile'), fixture: fixtures.hostile, prefix: 'plugin_707808909' });
+      const hostile = generatePlugin({ cli: CLI, dir: path.join(WORK, 'plugins', variant.kind, 'hostile'), fixture: fixtures.hostile, prefix: 'plugin_808909010' });
       const redirect = await admin.uploadAndActivate(page, site, hostile.zip);
       assert.equal(redirect.status, 302);
       assert.match(redirect.location, /\/wp-admin\/plugins\.php\?activate=true/);
@@ -229,6 +229,10 @@ for (const variant of SITES) {
       const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => (entry.isDirectory()
         ? walk(path.join(dir, entry.name)).map((inner) => `${entry.name}/${inner}`) : [entry.name]));
       assert.deepEqual(walk(installed).sort(), fixtures.publishedFiles(fixtures.hostile));
+      await openClassicEditor();
+      const tree = await editor.readMenuTree(page.mainFrame(), fixtures.hostile.name);
+      assert.deepEqual(shownTree(tree), expectedTree(site, hostile, fixtures.hostile));
+      assertPreviewsLoaded(tree);
       await admin.deactivate(page, site, `${hostile.prefix}/plugin.php`);
     });
 

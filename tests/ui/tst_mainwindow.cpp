@@ -139,7 +139,9 @@ void TestMainWindow::applicationIsNamedAsInstalled()
     IdentifyApplication();
     QCOMPARE(QGuiApplication::desktopFileName(), u"org.corvane.Corvane"_s);
     QCOMPARE(QCoreApplication::applicationName(), u"corvane"_s);
-    QCOMPARE(QGuiApplication::applicationDisplayName(), u"Corvane"_s);
+    // No display name of its own: X11 and Wayland would append it to every
+    // dialog's title ("Tip — Corvane"), and the titles are the program's texts.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     const QIcon icon = QGuiApplication::windowIcon();
     QVERIFY(!icon.isNull());
     QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
