@@ -3,6 +3,7 @@
 #include "generator/archive.h"
 #include "generator/groupmenu.h"
 #include "generator/pluginheader.h"
+#include "generator/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textbuffer.h"
@@ -20,7 +21,7 @@ using Status = GenerationOutcome::Status;
 
 GenerationOutcome failed(const QString& message)
 {
-    return {Status::Failed, message, {}};
+    return {Status::Failed, message, {}, {}};
 }
 
 // The working state of one run: the five text buffers and the folders.
@@ -35,6 +36,7 @@ public:
     IoResult writeMainPluginFile();
     IoResult writeEditorScriptAndStylesheet();
     IoResult copyIcon();
+    const PreviewSet& previews() const { return m_previews; }
 
 private:
     IoResult load(TextBuffer& buffer, const QString& templateName)
@@ -58,6 +60,7 @@ private:
     TextBuffer m_buttonsJs{QStringLiteral("txtButtons_js")};
     TextBuffer m_css{QStringLiteral("txtCSS")};
     TextBuffer m_menuRepeater{QStringLiteral("txtMenuRepeater")};
+    PreviewSet m_previews;
 };
 
 IoResult Run::writeMainPluginFile()
@@ -109,23 +112,33 @@ IoResult Run::writeEditorScriptAndStylesheet()
 
 IoResult Run::buildGroupMenus(const QStringList& groups)
 {
-    // The menus are joined first and go in with one pass, so that the growing
-    // script is never searched again and no group or file name is taken for
-    // a placeholder.
-    QString menus;
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const QString& group = groups.at(i);
+    QList<ImageGroup> listed;
+    listed.reserve(groups.size());
+    for (const QString& group : groups) {
         const QString folder = m_folders.workFolder(m_request.prefix) + u'/' + group;
-        if (IoResult loaded = load(m_menuRepeater, QStringLiteral("menu_repeater.txt"));
-            !loaded.ok()) {
-            return loaded;
-        }
-        const GroupFileList files = ListGroupFiles(folder);
+        GroupFileList files = ListGroupFiles(folder);
         if (!files.ok) {
             return IoResult::failure(
                 QStringLiteral("Cannot list the image group folder %1").arg(DisplayPath(folder)));
         }
-        m_menuRepeater.setText(BuildGroupMenu(m_menuRepeater.text(), group, files.names));
+        listed.append({group, std::move(files.names)});
+    }
+
+    m_previews = MakePreviews(m_folders.workFolder(m_request.prefix), listed);
+    if (!m_previews.result.ok())
+        return m_previews.result;
+
+    // The menus are joined first and go in with one pass, so that the growing
+    // script is never searched again and no group or file name is taken for
+    // a placeholder.
+    QString menus;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (IoResult loaded = load(m_menuRepeater, QStringLiteral("menu_repeater.txt"));
+            !loaded.ok()) {
+            return loaded;
+        }
+        m_menuRepeater.setText(BuildGroupMenu(m_menuRepeater.text(), listed.at(i).name,
+                                              listed.at(i).files, m_previews.previews.at(i)));
         if (i > 0)
             menus += kLineBreak;
         menus += m_menuRepeater.text();
@@ -159,7 +172,7 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
                                  ProcessRunner& runner)
 {
     if (!IsComplete(request))
-        return {Status::Refused, QString::fromUtf16(kIncompleteMessage), {}};
+        return {Status::Refused, QString::fromUtf16(kIncompleteMessage), {}, {}};
 
     Run run(request, folders);
     if (IoResult step = run.writeMainPluginFile(); !step.ok())
@@ -181,7 +194,7 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
         !packed.ok()) {
         return failed(packed.message());
     }
-    return {Status::Done, {}, archivePath};
+    return {Status::Done, {}, archivePath, run.previews().undecodable};
 }
 
 } // namespace corvane

@@ -5,6 +5,7 @@
 #include "generator/processrunner.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -18,6 +19,9 @@ struct GenerationOutcome
     Status status = Status::Failed;
     QString message;
     QString archivePath;
+    // "group/file" of the images that could not be decoded for a preview:
+    // their menu entries show the images themselves.
+    QStringList undecodableImages;
 };
 
 // Runs a whole generation: fills the templates into the request's work folder,

@@ -15,7 +15,7 @@ QString GroupIdentifier(const QString& groupName)
 }
 
 QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
-                       const QStringList& fileNames)
+                       const QStringList& fileNames, const QStringList& previews)
 {
     QString menu = ReplaceAll(menuTemplate, QStringLiteral("#DIRNAME#"), EscapeJsString(groupName));
     menu = ReplaceAll(menu, QStringLiteral("#DIRNAME_NO_SPACES#"),
@@ -25,11 +25,18 @@ QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
 
     // All rows are joined first and go in with one pass, so the time stays
     // linear in the number of images and no file name is searched again.
+    qsizetype expected = 0;
+    for (const QString& name : fileNames)
+        expected += 2 * name.size() + 40;
+    for (const QString& preview : previews)
+        expected += preview.size() + 14;
     QString rows;
+    rows.reserve(expected);
     for (qsizetype i = 0; i < fileNames.size(); ++i) {
         if (i > 0)
             rows += u",\r\n";
-        rows += BuildImageEntry(fileNames.at(i));
+        AppendImageEntry(rows, fileNames.at(i),
+                         i < previews.size() ? QStringView(previews.at(i)) : QStringView());
     }
     return ReplaceAll(menu, QStringLiteral("#REPEATER_IMAGE_ROW#"), rows);
 }

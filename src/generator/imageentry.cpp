@@ -13,12 +13,27 @@ QString ImageDisplayText(const QString& fileName)
     return CapitalizeWords(text);
 }
 
-QString BuildImageEntry(const QString& fileName)
+void AppendImageEntry(QString& out, const QString& fileName, QStringView preview)
 {
     // Built by concatenation rather than by filling a row template, so that a
     // file name that happens to hold a placeholder stays the file name.
-    return u"{text: '" + EscapeJsString(ImageDisplayText(fileName)) + u"', value: '" +
-           EscapeJsString(fileName) + u"'}";
+    out += u"{text: '";
+    AppendEscapedJsString(out, ImageDisplayText(fileName));
+    out += u"', value: '";
+    AppendEscapedJsString(out, fileName);
+    if (!preview.isEmpty()) {
+        out += u"', preview: '";
+        AppendEscapedJsString(out, preview);
+    }
+    out += u"'}";
+}
+
+QString BuildImageEntry(const QString& fileName, QStringView preview)
+{
+    QString row;
+    row.reserve(2 * fileName.size() + preview.size() + 40);
+    AppendImageEntry(row, fileName, preview);
+    return row;
 }
 
 } // namespace corvane

@@ -36,12 +36,19 @@ void SortNames(QStringList& names)
     });
 }
 
+bool IsGeneratedFolder(const QString& folder)
+{
+    return QFileInfo(folder + u'/' + kGeneratedFolderMarker).isFile();
+}
+
 QStringList ListSubDirs(const QString& path)
 {
     const QDir dir(path);
     if (!dir.exists())
         return {};
-    return visibleNames(dir, QDir::Dirs);
+    QStringList names = visibleNames(dir, QDir::Dirs);
+    names.removeIf([&dir](const QString& name) { return IsGeneratedFolder(dir.filePath(name)); });
+    return names;
 }
 
 GroupFileList ListGroupFiles(const QString& folder)

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -93,6 +94,7 @@ private slots:
     void fillsEveryFileInOrder();
     void brandingOnEscapesBannerValues();
     void groupsAndFiles();
+    void largeImagesGetPreviews();
     void noGroupsAndEmptyGroups();
     void refusedRequestTouchesNothing();
     void failures_data();
@@ -185,6 +187,36 @@ void TestPipeline::groupsAndFiles()
         u"{g: 'Buy Now Buttons', id: 'xBuyNowButtons', t: 'Buy Now Buttons', "
         u"p: '#PLUGIN_PREFIX#', rows: [\r\n{text: 'A', value: 'A.png'},\r\n"
         u"{text: 'B', value: 'b.png'},\r\n{text: 'C', value: 'c.png'}\r\n]},\r\n\r\n];\r\n\r\n"_s);
+}
+
+void TestPipeline::largeImagesGetPreviews()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    const QString work = app.workFolder(kPrefix);
+    QImage photo(400, 200, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QVERIFY(QDir().mkpath(work + u"/Photos"_s));
+    QVERIFY(photo.save(work + u"/Photos/Big Photo.jpg"_s, "JPEG"));
+    QVERIFY(photo.scaled(16, 16).save(work + u"/Photos/icon.png"_s, "PNG"));
+    test::writeFile(work + u"/Photos/broken.png"_s, "img");
+    test::FakeProcessRunner runner;
+
+    for (int run = 0; run < 2; ++run) { // the second run keeps the same rows and groups
+        const GenerationOutcome outcome =
+            GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
+        QCOMPARE(outcome.status, Status::Done);
+        QCOMPARE(outcome.undecodableImages, QStringList{u"Photos/broken.png"_s});
+        QCOMPARE(workText(app, u"buttons.js"_s),
+                 u"p('plugin_4242', 'Bob\\'s Pack');\r\nvar m = [\r\n"
+                 u"{g: 'Photos', id: 'xPhotos', t: 'Photos', p: '#PLUGIN_PREFIX#', rows: [\r\n"
+                 u"{text: 'Big Photo', value: 'Big Photo.jpg', "
+                 u"preview: 'corvane-previews/Photos/Big Photo.jpg.jpg'},\r\n"
+                 u"{text: 'Broken', value: 'broken.png'},\r\n"
+                 u"{text: 'Icon', value: 'icon.png'}\r\n]},\r\n\r\n];\r\n\r\n"_s);
+    }
+    QCOMPARE(QImage(work + u"/corvane-previews/Photos/Big Photo.jpg.jpg"_s).size(), QSize(80, 40));
 }
 
 void TestPipeline::noGroupsAndEmptyGroups()
