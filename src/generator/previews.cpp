@@ -1,5 +1,6 @@
 #include "generator/previews.h"
 
+#include "generator/filestamp.h"
 #include "generator/previewimage.h"
 #include "scan/folderlisting.h"
 
@@ -28,15 +29,9 @@ enum class Kind : quint8 {
 
 struct SourceState
 {
-    qint64 size = -1;
-    qint64 modified = 0; // milliseconds since the epoch
+    FileStamp stamp;
     Kind kind = Kind::Fits;
 };
-
-bool operator==(const SourceState& a, const SourceState& b)
-{
-    return a.size == b.size && a.modified == b.modified;
-}
 
 constexpr quint32 kManifestMagic = 0x43565031; // "CVP1"
 
@@ -61,7 +56,7 @@ Manifest loadManifest(const QString& path)
         QString name;
         SourceState state;
         quint8 kind = 0;
-        in >> group >> name >> state.size >> state.modified >> kind;
+        in >> group >> name >> state.stamp.size >> state.stamp.modified >> kind;
         if (kind < quint8(Kind::Fits) || kind > quint8(Kind::Undecodable))
             return {};
         state.kind = Kind(kind);
@@ -168,15 +163,13 @@ JobResult PreviewRun::process(const Job& job) const
     const ImageGroup& group = m_groups.at(job.group);
     const QString& name = group.files.at(job.file);
     const QString source = m_workFolder + u'/' + group.name + u'/' + name;
-    const QFileInfo info(source);
     JobResult result;
-    result.state.size = info.size();
-    result.state.modified = info.lastModified().toMSecsSinceEpoch();
+    result.state.stamp = ReadFileStamp(source);
 
     const auto known = m_previous.constFind(group.name);
     if (known != m_previous.cend()) {
         const auto entry = known->constFind(name);
-        if (entry != known->cend() && *entry == result.state &&
+        if (entry != known->cend() && entry->stamp == result.state.stamp &&
             (!hasPreview(entry->kind) ||
              QFileInfo::exists(m_workFolder + u'/' +
                                previewPath(job.group, job.file, entry->kind)))) {
@@ -256,7 +249,7 @@ IoResult PreviewRun::saveManifest(const QList<JobResult>& results) const
         const Job& job = m_jobs.at(i);
         const SourceState& state = results.at(i).state;
         out << m_groups.at(job.group).name << m_groups.at(job.group).files.at(job.file)
-            << state.size << state.modified << quint8(state.kind);
+            << state.stamp.size << state.stamp.modified << quint8(state.kind);
     }
     if (out.status() != QDataStream::Ok || !file.commit())
         return IoResult::failure(
