@@ -399,7 +399,7 @@ def report(results, startup, args, machine_lines, started):
         seven = median([m.seconds for m in r.archiver])
         lines.append(
             f"| {r.library.title} | {r.library.count:,} | "
-            f"{s['Listing']:.1f} ms | {s['Previews']:.1f} ms | {s['Rows']:.1f} ms | "
+            f"{s['Listing']:.1f} ms | {s.get('Previews', math.nan):.1f} ms | {s['Rows']:.1f} ms | "
             f"{s['Menus']:.1f} ms | "
             f"{s['Writing']:.1f} ms | {s['Generation']:.1f} ms | "
             f"{ms(median([m.seconds for m in r.no_archiver]))} | {ms(whole)} | {ms(seven)} | "

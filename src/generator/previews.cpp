@@ -2,16 +2,16 @@
 
 #include "generator/filestamp.h"
 #include "generator/previewimage.h"
+#include "generator/previewmanifest.h"
 #include "scan/folderlisting.h"
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -19,72 +19,30 @@ namespace corvane {
 
 namespace {
 
-// What became of one source image.
-enum class Kind : quint8 {
-    Fits = 1,        // shown as it is
-    PngPreview = 2,  // has a preview, written as PNG
-    JpegPreview = 3, // has a preview, written as JPEG
-    Undecodable = 4, // shown as it is, and named in the run's note
-};
-
-struct SourceState
+QString suffixOf(PreviewKind kind)
 {
-    FileStamp stamp;
-    Kind kind = Kind::Fits;
-};
-
-constexpr quint32 kManifestMagic = 0x43565031; // "CVP1"
-
-// group name -> file name -> what the last run found
-using Manifest = QHash<QString, QHash<QString, SourceState>>;
-
-Manifest loadManifest(const QString& path)
-{
-    Manifest manifest;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return manifest;
-    QDataStream in(&file);
-    in.setVersion(QDataStream::Qt_6_4);
-    quint32 magic = 0;
-    qint64 count = 0;
-    in >> magic >> count;
-    if (magic != kManifestMagic || count < 0)
-        return {};
-    for (qint64 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QString group;
-        QString name;
-        SourceState state;
-        quint8 kind = 0;
-        in >> group >> name >> state.stamp.size >> state.stamp.modified >> kind;
-        if (kind < quint8(Kind::Fits) || kind > quint8(Kind::Undecodable))
-            return {};
-        state.kind = Kind(kind);
-        manifest[group].insert(name, state);
-    }
-    // A damaged manifest only costs the work it would have saved.
-    return in.status() == QDataStream::Ok ? manifest : Manifest();
+    return kind == PreviewKind::PngPreview ? QStringLiteral(".png") : QStringLiteral(".jpg");
 }
 
-QString suffixOf(Kind kind)
+bool hasPreview(PreviewKind kind)
 {
-    return kind == Kind::PngPreview ? QStringLiteral(".png") : QStringLiteral(".jpg");
-}
-
-bool hasPreview(Kind kind)
-{
-    return kind == Kind::PngPreview || kind == Kind::JpegPreview;
+    return kind == PreviewKind::PngPreview || kind == PreviewKind::JpegPreview;
 }
 
 // A folder of the work folder that no user group holds: the one of an earlier
-// run, or the first free name.
+// run, so that its previews are reused, or else the first free name.
 QString choosePreviewFolder(const QString& workFolder)
 {
     const QString base = kPreviewFolderName.toString();
+    const QDir work(workFolder);
+    for (const QString& name :
+         work.entryList({base, base + u"-*"}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (IsGeneratedFolder(work.filePath(name)))
+            return name;
+    }
     for (int n = 1;; ++n) {
         const QString name = n == 1 ? base : base + u'-' + QString::number(n);
-        const QString path = workFolder + u'/' + name;
-        if (!QFileInfo::exists(path) || IsGeneratedFolder(path))
+        if (!QFileInfo::exists(work.filePath(name)))
             return name;
     }
 }
@@ -93,11 +51,13 @@ struct Job
 {
     qsizetype group;
     qsizetype file;
+    qsizetype previous; // index of the last run's entry for the same file, or -1
 };
 
 struct JobResult
 {
-    SourceState state;
+    SourceRecord record;
+    bool reused = false;
     QString failure; // a preview that could not be written
 };
 
@@ -112,22 +72,23 @@ public:
     PreviewSet run();
 
 private:
-    QString previewPath(qsizetype group, qsizetype file, Kind kind) const
+    QString previewPath(qsizetype group, qsizetype file, PreviewKind kind) const
     {
         return m_folderName + u'/' + m_groups.at(group).name + u'/' +
                m_groups.at(group).files.at(file) + suffixOf(kind);
     }
+    void planJobs();
     JobResult process(const Job& job) const;
     void processAll(QList<JobResult>& results) const;
     IoResult ensureFolder() const;
-    IoResult saveManifest(const QList<JobResult>& results) const;
     void removeStalePreviews(const QList<JobResult>& results) const;
+    IoResult saveManifest(const QList<JobResult>& results) const;
 
     const QString& m_workFolder;
     const QList<ImageGroup>& m_groups;
     QString m_folderName;
     QString m_folder;
-    Manifest m_previous;
+    PreviewManifest m_previous;
     QList<Job> m_jobs;
     // The folder is made when the first preview is needed, so that a library
     // of small images leaves no trace in the work folder.
@@ -135,6 +96,38 @@ private:
     mutable IoResult m_folderResult = IoResult::success();
     mutable std::atomic<bool> m_folderExists{false};
 };
+
+// One job per file, each paired with the last run's entry for it. Both lists
+// come in the listing's order, so the entry is nearly always at the same
+// place; a group whose files changed is looked up by name.
+void PreviewRun::planJobs()
+{
+    QHash<QStringView, qsizetype> previousGroups;
+    for (qsizetype g = 0; g < m_previous.groups().size(); ++g)
+        previousGroups.insert(m_previous.groups().at(g).name, g);
+    const QList<PreviewManifest::Entry>& entries = m_previous.entries();
+
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        const QStringList& files = m_groups.at(g).files;
+        const qsizetype found = previousGroups.value(m_groups.at(g).name, -1);
+        const PreviewManifest::Group before =
+            found < 0 ? PreviewManifest::Group() : m_previous.groups().at(found);
+        QHash<QStringView, qsizetype> byName;
+        for (qsizetype f = 0; f < files.size(); ++f) {
+            qsizetype previous = -1;
+            if (f < before.count && entries.at(before.first + f).name == files.at(f)) {
+                previous = before.first + f;
+            } else if (before.count > 0) {
+                if (byName.isEmpty()) {
+                    for (qsizetype e = before.first; e < before.first + before.count; ++e)
+                        byName.insert(entries.at(e).name, e);
+                }
+                previous = byName.value(files.at(f), -1);
+            }
+            m_jobs.append({g, f, previous});
+        }
+    }
+}
 
 IoResult PreviewRun::ensureFolder() const
 {
@@ -164,23 +157,23 @@ JobResult PreviewRun::process(const Job& job) const
     const QString& name = group.files.at(job.file);
     const QString source = m_workFolder + u'/' + group.name + u'/' + name;
     JobResult result;
-    result.state.stamp = ReadFileStamp(source);
+    result.record.stamp = ReadFileStamp(source);
 
-    const auto known = m_previous.constFind(group.name);
-    if (known != m_previous.cend()) {
-        const auto entry = known->constFind(name);
-        if (entry != known->cend() && entry->stamp == result.state.stamp &&
-            (!hasPreview(entry->kind) ||
+    if (job.previous >= 0) {
+        const SourceRecord& before = m_previous.entries().at(job.previous).record;
+        if (before.stamp == result.record.stamp &&
+            (!hasPreview(before.kind) ||
              QFileInfo::exists(m_workFolder + u'/' +
-                               previewPath(job.group, job.file, entry->kind)))) {
-            result.state.kind = entry->kind;
+                               previewPath(job.group, job.file, before.kind)))) {
+            result.record.kind = before.kind;
+            result.reused = true;
             return result;
         }
     }
 
     const ImageHeader header = ReadImageHeader(source);
     if (header.readable && FitsPreview(header.size)) {
-        result.state.kind = Kind::Fits;
+        result.record.kind = PreviewKind::Fits;
         return result;
     }
     const QString groupFolder = m_folder + u'/' + group.name;
@@ -194,13 +187,13 @@ JobResult PreviewRun::process(const Job& job) const
     });
     switch (written.result) {
     case PreviewResult::Result::Written:
-        result.state.kind = written.png ? Kind::PngPreview : Kind::JpegPreview;
+        result.record.kind = written.png ? PreviewKind::PngPreview : PreviewKind::JpegPreview;
         break;
     case PreviewResult::Result::Fits:
-        result.state.kind = Kind::Fits;
+        result.record.kind = PreviewKind::Fits;
         break;
     case PreviewResult::Result::Undecodable:
-        result.state.kind = Kind::Undecodable;
+        result.record.kind = PreviewKind::Undecodable;
         break;
     case PreviewResult::Result::WriteFailed:
         result.failure = written.message;
@@ -211,9 +204,9 @@ JobResult PreviewRun::process(const Job& job) const
 
 void PreviewRun::processAll(QList<JobResult>& results) const
 {
-    // Small batches keep every core busy whether a job is a header read of a
-    // few hundred bytes or the decoding of a large photo.
-    constexpr qsizetype kBatch = 16;
+    // Small batches keep every core busy whether a job is a look at a file's
+    // size or the decoding of a large photo.
+    constexpr qsizetype kBatch = 32;
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (;;) {
@@ -235,91 +228,88 @@ void PreviewRun::processAll(QList<JobResult>& results) const
     pool.waitForDone();
 }
 
-IoResult PreviewRun::saveManifest(const QList<JobResult>& results) const
-{
-    const QString path = m_folder + u'/' + kGeneratedFolderMarker;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return IoResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(path), file.errorString()));
-    QDataStream out(&file);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << kManifestMagic << qint64(m_jobs.size());
-    for (qsizetype i = 0; i < m_jobs.size(); ++i) {
-        const Job& job = m_jobs.at(i);
-        const SourceState& state = results.at(i).state;
-        out << m_groups.at(job.group).name << m_groups.at(job.group).files.at(job.file)
-            << state.stamp.size << state.stamp.modified << quint8(state.kind);
-    }
-    if (out.status() != QDataStream::Ok || !file.commit())
-        return IoResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(path), file.errorString()));
-    return IoResult::success();
-}
-
 void PreviewRun::removeStalePreviews(const QList<JobResult>& results) const
 {
-    QHash<QString, QHash<QString, Kind>> current;
+    const QList<PreviewManifest::Entry>& entries = m_previous.entries();
+    QList<bool> kept(entries.size(), false);
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
-        const Job& job = m_jobs.at(i);
-        current[m_groups.at(job.group).name].insert(m_groups.at(job.group).files.at(job.file),
-                                                    results.at(i).state.kind);
+        const qsizetype previous = m_jobs.at(i).previous;
+        if (previous >= 0 && entries.at(previous).record.kind == results.at(i).record.kind)
+            kept[previous] = true;
     }
-    for (auto group = m_previous.cbegin(); group != m_previous.cend(); ++group) {
+    for (const PreviewManifest::Group& group : m_previous.groups()) {
         bool removed = false;
-        const QHash<QString, Kind> now = current.value(group.key());
-        for (auto entry = group->cbegin(); entry != group->cend(); ++entry) {
-            if (!hasPreview(entry->kind) || now.value(entry.key()) == entry->kind)
+        for (qsizetype e = group.first; e < group.first + group.count; ++e) {
+            if (kept.at(e) || !hasPreview(entries.at(e).record.kind))
                 continue;
-            QFile::remove(m_folder + u'/' + group.key() + u'/' + entry.key() +
-                          suffixOf(entry->kind));
+            QFile::remove(m_folder + u'/' + group.name + u'/' + entries.at(e).name +
+                          suffixOf(entries.at(e).record.kind));
             removed = true;
         }
         // Only succeeds once the folder is empty, which is the point.
         if (removed)
-            QDir(m_folder).rmdir(group.key());
+            QDir(m_folder).rmdir(group.name.toString());
     }
+}
+
+IoResult PreviewRun::saveManifest(const QList<JobResult>& results) const
+{
+    QList<ManifestGroup> groups;
+    groups.reserve(m_groups.size());
+    for (const ImageGroup& group : m_groups)
+        groups.append({&group.name, &group.files});
+    QList<SourceRecord> records;
+    records.reserve(results.size());
+    for (const JobResult& result : results)
+        records.append(result.record);
+    return SavePreviewManifest(m_folder + u'/' + kGeneratedFolderMarker, groups, records);
 }
 
 PreviewSet PreviewRun::run()
 {
     PreviewSet set;
-    for (qsizetype g = 0; g < m_groups.size(); ++g) {
-        set.previews.append(QStringList(m_groups.at(g).files.size()));
-        for (qsizetype f = 0; f < m_groups.at(g).files.size(); ++f)
-            m_jobs.append({g, f});
+    qsizetype count = 0;
+    for (const ImageGroup& group : m_groups) {
+        set.previews.append(QStringList(group.files.size()));
+        count += group.files.size();
     }
-    if (m_jobs.isEmpty())
+    if (count == 0)
         return set;
 
     m_folderName = choosePreviewFolder(m_workFolder);
     m_folder = m_workFolder + u'/' + m_folderName;
     if (IsGeneratedFolder(m_folder)) {
         m_folderExists = true;
-        m_previous = loadManifest(m_folder + u'/' + kGeneratedFolderMarker);
+        m_previous = PreviewManifest::load(m_folder + u'/' + kGeneratedFolderMarker);
     }
+    m_jobs.reserve(count);
+    planJobs();
 
     QList<JobResult> results(m_jobs.size());
     processAll(results);
 
+    bool unchanged = m_previous.entries().size() == m_jobs.size();
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
         const Job& job = m_jobs.at(i);
         const JobResult& result = results.at(i);
+        unchanged = unchanged && result.reused;
         if (!result.failure.isEmpty()) {
             if (set.result.ok())
                 set.result = IoResult::failure(result.failure);
             continue;
         }
-        if (hasPreview(result.state.kind)) {
-            const QString path = previewPath(job.group, job.file, result.state.kind);
+        if (hasPreview(result.record.kind)) {
+            const QString path = previewPath(job.group, job.file, result.record.kind);
             set.previews[job.group][job.file] = path;
             set.files.append(path);
-        } else if (result.state.kind == Kind::Undecodable) {
+        } else if (result.record.kind == PreviewKind::Undecodable) {
             set.undecodable.append(m_groups.at(job.group).name + u'/' +
                                    m_groups.at(job.group).files.at(job.file));
         }
     }
-    if (!set.result.ok() || !m_folderExists)
+    // Every file matched one of the last run's entries, and no entry is left
+    // over: the folder and its manifest are as they should be.
+    if (!set.result.ok() || !m_folderExists || unchanged)
         return set;
     removeStalePreviews(results);
     set.result = saveManifest(results);

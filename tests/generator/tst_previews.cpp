@@ -132,6 +132,7 @@ private slots:
     void undecodableSourcesShowThemselves();
     void smallImagesLeaveNoPreviewFolder();
     void unchangedSourcesAreReused();
+    void damagedManifestOnlyCostsTheWork();
     void previewFolderNeverTakesAUserName();
     void previewFolderIsNeverAGroup();
     void rowsCarryThePreview_data();
@@ -276,6 +277,26 @@ void TestPreviews::unchangedSourcesAreReused()
     QVERIFY(QFileInfo::exists(previews + u"/G/kept.jpg.jpg"_s));
 }
 
+void TestPreviews::damagedManifestOnlyCostsTheWork()
+{
+    Work work;
+    work.put(u"G/a.jpg"_s, encoded(filled(400, 400, Qt::red), "jpeg"));
+    work.put(u"G/b.png"_s, encoded(filled(20, 20, Qt::red), "png"));
+    const QString marker = work.path() + u"/corvane-previews/.corvane-previews"_s;
+    QVERIFY(MakePreviews(work.path(), groupsOf(work.path())).result.ok());
+    const QByteArray good = test::readFile(marker);
+
+    for (const QByteArray& damaged :
+         {QByteArray(), good.left(good.size() - 3), QByteArray(good + "x"),
+          QByteArray("CVP3 and then nonsense")}) {
+        test::writeFile(marker, damaged);
+        const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+        QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+        QCOMPARE(set.files, QStringList{u"corvane-previews/G/a.jpg.jpg"_s});
+        QCOMPARE(test::readFile(marker), good);
+    }
+}
+
 void TestPreviews::previewFolderNeverTakesAUserName()
 {
     Work work;
@@ -292,9 +313,14 @@ void TestPreviews::previewFolderNeverTakesAUserName()
              QStringList{u"mine.jpg"_s});
     QCOMPARE(test::readFile(work.path() + u"/corvane-previews-2"_s), "a file, not a folder"_ba);
 
-    // The next run finds its own folder again.
+    // The next run finds its own folder again, also once the names before
+    // it are free.
+    const QString preview = work.path() + u'/' + set.files.first();
+    const QDateTime madeAt = modified(preview);
+    QVERIFY(QFile::remove(work.path() + u"/corvane-previews-2"_s));
     const PreviewSet again = MakePreviews(work.path(), groupsOf(work.path()));
     QCOMPARE(again.files, set.files);
+    QCOMPARE(modified(preview), madeAt);
 }
 
 void TestPreviews::previewFolderIsNeverAGroup()
