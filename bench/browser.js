@@ -203,7 +203,8 @@ async function measureEditors(page, site, rounds) {
 // --- menus and previews ------------------------------------------------------------------------
 
 // Installed in the page: resolves with the time from the first pointer event
-// on target to the frame in which a menu that was not open before shows.
+// on target to the frame in which a menu that was not open before shows, or
+// with no time after 20 s.
 function watchForNewMenu(selector) {
   const visibleMenus = () => [...document.querySelectorAll('div.mce-menu')]
     .filter((menu) => getComputedStyle(menu).display !== 'none' && menu.getClientRects().length > 0);
@@ -216,15 +217,23 @@ function watchForNewMenu(selector) {
     };
     target.addEventListener('mouseover', start, { capture: true });
     target.addEventListener('mousedown', start, { capture: true });
-    const observer = new MutationObserver(() => {
-      if (started === undefined) return;
+    const check = () => {
+      if (started === undefined) return false;
       const fresh = visibleMenus().filter((menu) => !before.has(menu));
-      if (fresh.length === 0) return;
-      observer.disconnect();
+      if (fresh.length === 0) return false;
       fresh[0].dataset.corvaneFresh = '1';
-      requestAnimationFrame((frameTime) => resolve({ ms: frameTime - started, started }));
+      // The frame's callbacks run just before it is painted.
+      requestAnimationFrame(() => resolve({ ms: performance.now() - started, started }));
+      return true;
+    };
+    const observer = new MutationObserver(() => {
+      if (check()) observer.disconnect();
     });
     observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['style', 'class'] });
+    setTimeout(() => {
+      observer.disconnect();
+      resolve({ ms: NaN, started: started ?? NaN });
+    }, 20000);
   });
 }
 
@@ -233,7 +242,11 @@ async function newMenu(page, selector, act) {
   await act();
   const result = await page.evaluate(() => window.__corvaneMenu);
   await page.evaluate(() => {
-    document.querySelectorAll('[data-corvane-fresh]').forEach((menu) => { menu.dataset.corvaneLast = menu.dataset.corvaneFresh; delete menu.dataset.corvaneFresh; });
+    const fresh = document.querySelector('[data-corvane-fresh]');
+    if (!fresh) return;
+    document.querySelectorAll('[data-corvane-last]').forEach((menu) => delete menu.dataset.corvaneLast);
+    fresh.dataset.corvaneLast = '1';
+    delete fresh.dataset.corvaneFresh;
   });
   return result;
 }
@@ -241,7 +254,7 @@ async function newMenu(page, selector, act) {
 // The previews of the entries one can see in the open entry menu, and what
 // this page has fetched from the plugin's folder besides its own files.
 function previewState(pluginPath) {
-  const menu = [...document.querySelectorAll('div.mce-menu[data-corvane-last]')].pop();
+  const menu = document.querySelector('div.mce-menu[data-corvane-last]');
   const box = menu.getBoundingClientRect();
   const urls = [];
   let visible = 0;
@@ -363,7 +376,7 @@ function machine() {
   const cpus = os.cpus();
   let chromium = 'unknown';
   try {
-    chromium = execFileSync(process.env.CORVANE_CHROMIUM || '/usr/bin/chromium', ['--version'], { encoding: 'utf8' }).trim();
+    chromium = execFileSync(process.env.CORVANE_CHROMIUM || '/usr/bin/chromium', ['--version'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
   } catch { /* reported as unknown */ }
   return [
     `${cpus[0]?.model || 'unknown CPU'}, ${cpus.length} logical CPUs, ${(os.totalmem() / 2 ** 30).toFixed(0)} GiB RAM`,
