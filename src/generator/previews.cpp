@@ -204,24 +204,25 @@ JobResult PreviewRun::process(const Job& job) const
 
 void PreviewRun::processAll(QList<JobResult>& results) const
 {
-    // Small batches keep every core busy whether a job is a look at a file's
-    // size or the decoding of a large photo.
-    constexpr qsizetype kBatch = 32;
+    // Batches keep the shared counter cold when a job is only a look at a
+    // file's size, and are small enough for every core to get a share when
+    // a job decodes a large photo.
+    const qsizetype cores = std::max(1, QThread::idealThreadCount());
+    const qsizetype batch = std::clamp<qsizetype>(m_jobs.size() / (cores * 16), 1, 32);
     std::atomic<qsizetype> next{0};
     const auto work = [&] {
         for (;;) {
-            const qsizetype start = next.fetch_add(kBatch);
+            const qsizetype start = next.fetch_add(batch);
             if (start >= m_jobs.size())
                 return;
-            const qsizetype end = std::min(start + kBatch, m_jobs.size());
+            const qsizetype end = std::min(start + batch, m_jobs.size());
             for (qsizetype i = start; i < end; ++i)
                 results[i] = process(m_jobs.at(i));
         }
     };
-    const qsizetype threads =
-        std::min<qsizetype>(QThread::idealThreadCount(), (m_jobs.size() + kBatch - 1) / kBatch);
+    const qsizetype threads = std::min(cores, (m_jobs.size() + batch - 1) / batch);
     QThreadPool pool;
-    pool.setMaxThreadCount(int(std::max<qsizetype>(threads, 1)));
+    pool.setMaxThreadCount(int(threads));
     for (qsizetype t = 1; t < threads; ++t)
         pool.start(work);
     work();
