@@ -283,7 +283,8 @@ function previewState(pluginPath) {
 }
 
 async function measureMenu(page, site, plugin) {
-  await page.goto(`${site.url}/wp-admin/post-new.php?post_type=page`);
+  // The load event may wait on downloads that the last opening started.
+  await page.goto(`${site.url}/wp-admin/post-new.php?post_type=page`, { waitUntil: 'domcontentloaded', timeout: 120000 });
   await page.waitForFunction(() => window.__corvaneReady.classic !== undefined, null, { timeout: 60000 });
   const button = page.getByRole('button', { name: plugin.name, exact: true });
   await button.evaluate((element) => element.setAttribute('data-corvane-button', '1'));
@@ -401,6 +402,11 @@ function report(args, results, started) {
     const base = site.baseline;
     lines.push(`| without the plugin | — | ${fmtMs(base.classic)} | ${fmtMs(base.block)} | ${fmtMs(base.classicBlock)} | — | — | — | — | — | — |`);
     for (const entry of site.libraries) {
+      if (entry.error) {
+        lines.push(`| ${entry.label} | ${kib(entry.zipBytes)} | not measured: ${entry.error} | | | | | | | | |`);
+        targets.push({ ok: false, text: `${site.version}, ${entry.label}: not measured (${entry.error})` });
+        continue;
+      }
       const e = entry.editors;
       const m = entry.menus;
       const cell = (key) => `${fmtMs(e[key])} (${fmtRatio(ratio(e[key], base[key]))})`;
@@ -451,15 +457,22 @@ async function main() {
       await admin.logIn(page, site);
       log(`${siteName}: editors without the plugin`);
       const entry = { label: site.label, version: site.version, baseline: await measureEditors(page, site, args.rounds), libraries: [] };
+      results.push(entry);
       for (const plugin of plugins) {
         log(`${siteName}: ${plugin.label}`);
         await installPlugin(page, site, plugin);
-        const editors = await measureEditors(page, site, args.rounds);
-        const menus = await measureMenus(page, cdp, site, plugin, Math.max(1, Math.min(args.rounds, 3)));
-        entry.libraries.push({ ...plugin, editors, menus });
+        try {
+          const editors = await measureEditors(page, site, args.rounds);
+          const menus = await measureMenus(page, cdp, site, plugin, Math.max(1, Math.min(args.rounds, 3)));
+          entry.libraries.push({ ...plugin, editors, menus });
+        } catch (error) {
+          // One library that cannot be measured leaves the others' figures.
+          log(`${siteName}: ${plugin.label} failed: ${error.message}`);
+          entry.libraries.push({ ...plugin, error: error.message.split('\n')[0] });
+        }
         await removePlugin(page, site, plugin);
+        writeResults(args.results, report(args, results, started));
       }
-      results.push(entry);
     } finally {
       await browser.close();
       await wordpress.stopSite(site);
