@@ -12,6 +12,7 @@
 #include "generator/generation.h"
 #include "generator/groupmenu.h"
 #include "generator/imageentry.h"
+#include "generator/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textbuffer.h"
@@ -122,6 +123,23 @@ void listing(benchmark::State& state, const Library* library)
     countImages(state, library->imageCount);
 }
 
+// Deciding which images need a preview of their own and making those that
+// are missing; a library of small images has no previews folder, so every
+// round reads every header again, as every generation does.
+void previews(benchmark::State& state, const Library* library)
+{
+    QList<ImageGroup> groups;
+    for (qsizetype g = 0; g < library->groups.size(); ++g)
+        groups.append({library->groups.at(g), library->files.at(g)});
+    for (auto _ : state) {
+        const PreviewSet set = MakePreviews(library->folders.workFolder(library->prefix), groups);
+        if (!set.result.ok())
+            state.SkipWithError(qPrintable(set.result.message()));
+        benchmark::DoNotOptimize(set);
+    }
+    countImages(state, library->imageCount);
+}
+
 void rows(benchmark::State& state, const Library* library)
 {
     for (auto _ : state) {
@@ -193,8 +211,8 @@ void registerStages(const Library* library)
     const std::string label = library->label.toStdString();
     using Stage = void (*)(benchmark::State&, const Library*);
     const std::pair<const char*, Stage> stages[] = {
-        {"Listing", listing},       {"Rows", rows}, {"Menus", menus}, {"Writing", writing},
-        {"Generation", generation},
+        {"Listing", listing}, {"Previews", previews}, {"Rows", rows},
+        {"Menus", menus},     {"Writing", writing},   {"Generation", generation},
     };
     for (const auto& [name, stage] : stages) {
         benchmark::RegisterBenchmark((std::string(name) + '/' + label).c_str(), stage, library)

@@ -37,17 +37,30 @@ END_MARK = "<!-- figures:end -->"
 class Library:
     groups: int
     images: int
+    photos: bool = False  # 1200 x 800 JPEG photos rather than small PNGs
 
     @property
     def label(self):
-        return f"{self.groups}x{self.images}"
+        return f"{self.groups}x{self.images}" + ("-photos" if self.photos else "")
+
+    @property
+    def title(self):
+        return f"{self.groups} × {self.images}" + (" photos" if self.photos else "")
+
+    @staticmethod
+    def parse(label):
+        shape, photos = (label[:-7], True) if label.endswith("-photos") else (label, False)
+        groups, _, images = shape.partition("x")
+        return Library(int(groups), int(images), photos)
 
     @property
     def count(self):
         return self.groups * self.images
 
 
-LIBRARIES = [Library(10, 100), Library(100, 100), Library(100, 1000), Library(1, 20000)]
+LIBRARIES = [Library(10, 100), Library(100, 100), Library(100, 200), Library(100, 1000),
+             Library(1, 20000), Library(2, 100, photos=True)]
+PREVIEW_FOLDER = "corvane-previews"
 
 
 @dataclass
@@ -109,19 +122,25 @@ def work_folder(work, library):
     return app_folder(work, library) / "plugin" / PREFIX
 
 
-def ensure_library(work, library, app_template):
+def ensure_library(work, library, app_template, build):
     """Makes the library once; later runs reuse it while its recipe is unchanged."""
     app = app_folder(work, library)
-    recipe = hashlib.sha256((HERE / "makelibrary.py").read_bytes()).hexdigest()
+    maker = HERE / ("makephotos.cpp" if library.photos else "makelibrary.py")
+    recipe = hashlib.sha256(maker.read_bytes()).hexdigest()
     recipe += f" {library.label} {SEED}"
     stamp = work / library.label / "library.stamp"
     target = work_folder(work, library)
     if not (stamp.exists() and stamp.read_text() == recipe):
         log(f"writing the {library.label} library ({library.count} images)")
         shutil.rmtree(work / library.label, ignore_errors=True)
-        subprocess.run([sys.executable, str(HERE / "makelibrary.py"), str(target),
-                        str(library.groups), str(library.images), "--seed", SEED],
-                       check=True, stdout=subprocess.DEVNULL)
+        if library.photos:
+            target.mkdir(parents=True)
+            argv = [str(build / "bench" / "corvane-bench-make-photos"), str(target),
+                    str(library.groups), str(library.images), SEED]
+        else:
+            argv = [sys.executable, str(HERE / "makelibrary.py"), str(target),
+                    str(library.groups), str(library.images), "--seed", SEED]
+        subprocess.run(argv, check=True, stdout=subprocess.DEVNULL)
         stamp.write_text(recipe)
     # The templates follow the build, so that a changed template is measured.
     shutil.rmtree(app / "template", ignore_errors=True)
@@ -130,7 +149,13 @@ def ensure_library(work, library, app_template):
 
 
 def library_bytes(folder):
-    return sum(p.stat().st_size for p in folder.glob("*/*") if p.is_file())
+    return sum(p.stat().st_size for p in folder.glob("*/*")
+               if p.is_file() and p.parent.name != PREVIEW_FOLDER)
+
+
+def forget_previews(folder):
+    """A run after this one makes every preview afresh, as a first run does."""
+    shutil.rmtree(folder / PREVIEW_FOLDER, ignore_errors=True)
 
 
 # --- generation stages -------------------------------------------------------------------------
@@ -218,6 +243,8 @@ def measure_size(build, work, library, rounds, scratch, result):
 
     def whole():
         archive.unlink(missing_ok=True)
+        if library.photos:
+            forget_previews(folder)
         result.whole.append(run_measured(cli_argv(build, work, library)))
         result.archive_bytes = archive.stat().st_size
         archive.unlink()
@@ -243,6 +270,8 @@ def measure_size(build, work, library, rounds, scratch, result):
             ["sh", "-c", "find . -mindepth 2 -type f -print0 | xargs -0 cat >/dev/null"],
             cwd=folder))
 
+        if library.photos:
+            forget_previews(folder)
         result.no_archiver.append(run_measured(cli_argv(build, work, library), env=no_archiver_env))
         archive.unlink(missing_ok=True)
     result.buttons_js_bytes = (folder / "buttons.js").stat().st_size
@@ -459,17 +488,18 @@ def report(results, startup, args, machine_lines, started, copy=None):
               f"{args.repetitions} repetitions (stages); warm page cache.", ""]
 
     lines += ["### Generation and archiving", "",
-              "| library | images | listing | rows | menus | writing | generation | "
+              "| library | images | listing | previews | rows | menus | writing | generation | "
               "corvane-cli, no archiver | whole corvane-cli | 7za alone | cat floor | "
               "whole / 7za | whole / 7za, each round | CPU time whole / 7za | generation / 7za |",
-              "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+              "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for r in results:
         s = r.stages_ms
         whole = median([m.seconds for m in r.whole])
         seven = median([m.seconds for m in r.archiver])
         lines.append(
-            f"| {r.library.groups} × {r.library.images} | {r.library.count:,} | "
-            f"{s['Listing']:.1f} ms | {s['Rows']:.1f} ms | {s['Menus']:.1f} ms | "
+            f"| {r.library.title} | {r.library.count:,} | "
+            f"{s['Listing']:.1f} ms | {s.get('Previews', math.nan):.1f} ms | {s['Rows']:.1f} ms | "
+            f"{s['Menus']:.1f} ms | "
             f"{s['Writing']:.1f} ms | {s['Generation']:.1f} ms | "
             f"{ms(median([m.seconds for m in r.no_archiver]))} | {ms(whole)} | {ms(seven)} | "
             f"{ms(median([m.seconds for m in r.floor]))} | {whole / seven:.3f} | "
@@ -479,7 +509,7 @@ def report(results, startup, args, machine_lines, started, copy=None):
               "|---|---:|---:|---:|---:|---:|---:|---:|"]
     for r in results:
         lines.append(
-            f"| {r.library.groups} × {r.library.images} | {r.buttons_js_bytes / 1e6:.2f} MB | "
+            f"| {r.library.title} | {r.buttons_js_bytes / 1e6:.2f} MB | "
             f"{r.library_bytes / 1e6:.0f} MB | {r.archive_bytes / 1e6:.0f} MB | "
             f"{mib(max(m.max_rss_kib for m in r.no_archiver))} | "
             f"{mib(max(m.max_rss_kib for m in r.whole))} | "
@@ -505,6 +535,21 @@ def report(results, startup, args, machine_lines, started, copy=None):
                      f"{whole / seven:.3f} × — {verdict(whole / seven <= 1.10)}")
         lines.append(f"- Peak RSS of corvane-cli at 100,000 images < 100 MiB: {mib(rss)} — "
                      f"{verdict(rss < 100 * 1024)}")
+    def against_archiver(result, limit, text):
+        whole = median([m.seconds for m in result.whole])
+        seven = median([m.seconds for m in result.archiver])
+        ratios = [w.seconds / a.seconds for w, a in zip(result.whole, result.archiver)]
+        lines.append(f"- {text} ≤ {limit:.2f} × 7za alone: {whole / seven:.3f} × (rounds "
+                     f"{min(ratios):.2f}–{max(ratios):.2f}; CPU time {cpu_ratio(result)} ×) — "
+                     f"{verdict(whole / seven <= limit)}")
+
+    if by_label.get("100x200"):
+        against_archiver(by_label["100x200"], 1.05,
+                         "Whole corvane-cli run at 100 × 200 small PNGs (20,000 images)")
+    for r in results:
+        if r.library.photos:
+            against_archiver(r, 1.5, f"Whole corvane-cli run at {r.library.count:,} photos, every "
+                             "preview made afresh,")
     if big and mid:
         growth = big.stages_ms["Generation"] / mid.stages_ms["Generation"]
         lines.append(f"- Generation from 10,000 to 100,000 images grows ≤ 12-fold: "
@@ -554,7 +599,8 @@ def main():
     parser.add_argument("--work", type=Path, default=HERE / "work",
                         help="where the synthetic libraries are kept between runs")
     parser.add_argument("--libraries", nargs="+", default=[lib.label for lib in LIBRARIES],
-                        help="GROUPSxIMAGES shapes (default: %(default)s)")
+                        help="GROUPSxIMAGES shapes of small PNGs, GROUPSxIMAGES-photos of photos "
+                        "(default: %(default)s)")
     parser.add_argument("--rounds", type=int, default=7, help="rounds of whole runs per library")
     parser.add_argument("--repetitions", type=int, default=5, help="repetitions of each stage")
     parser.add_argument("--startup-rounds", type=int, default=20)
@@ -572,8 +618,7 @@ def main():
     machine_lines = machine(work)
     libraries = []
     for label in args.libraries:
-        groups, _, images = label.partition("x")
-        libraries.append(Library(int(groups), int(images)))
+        libraries.append(Library.parse(label))
 
     results = []
     with tempfile.TemporaryDirectory(prefix="corvane-bench-") as scratch_name:
@@ -581,7 +626,7 @@ def main():
         raw = work / "raw"
         raw.mkdir(exist_ok=True)
         for library in libraries + ([] if args.no_copy else [COPY_LIBRARY]):
-            ensure_library(work, library, build / "Corvane" / "template")
+            ensure_library(work, library, build / "Corvane" / "template", build)
         for library in libraries:
             log(f"measuring {library.label}")
             result = SizeResult(library)

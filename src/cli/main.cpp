@@ -145,6 +145,7 @@ int main(int argc, char* argv[])
     }
     note(corvane::NoGroupsNote(outcome.groupCount));
     note(corvane::LeftOutNote(outcome.leftOut));
+    note(corvane::UndecodableNote(outcome.undecodableImages));
     const QString archive = QDir::toNativeSeparators(outcome.archivePath);
     if (QFileInfo(outcome.archivePath).size() > corvane::kCommonUploadLimit)
         QTextStream(stderr) << "Warning: " << corvane::LargeArchiveAdvice(archive) << Qt::endl;

@@ -3,6 +3,7 @@
 #include "generator/archive.h"
 #include "generator/groupmenu.h"
 #include "generator/pluginheader.h"
+#include "generator/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
@@ -26,7 +27,7 @@ const QString kIcon = QStringLiteral("custom-icon.png");
 
 GenerationOutcome failed(const QString& message)
 {
-    return {Status::Failed, message, {}, 0, {}};
+    return {Status::Failed, message, {}, 0, {}, {}};
 }
 
 qsizetype encodedSize(QStringView text)
@@ -49,6 +50,7 @@ public:
     IoResult writeMainPluginFile();
     IoResult writeEditorScriptAndStylesheet();
     IoResult copyIcon();
+    const PreviewSet& previews() const { return m_previews; }
 
     // Relative to the work folder, "/" between segments: exactly what the ZIP holds.
     const QStringList& publishedFiles() const { return m_published; }
@@ -71,6 +73,7 @@ private:
     QStringList m_published;
     QStringList m_leftOut;
     qsizetype m_groupCount = 0;
+    PreviewSet m_previews;
 };
 
 IoResult Run::load(TextBuffer& buffer, const QString& templateName)
@@ -176,13 +179,11 @@ IoResult Run::writeEditorScriptAndStylesheet()
 IoResult Run::buildGroupMenus(const QStringList& groups, QString& menus)
 {
     const QString workFolder = m_folders.workFolder(m_request.prefix);
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const QString& group = groups.at(i);
+    QList<ImageGroup> listed;
+    listed.reserve(groups.size());
+    for (const QString& group : groups) {
         const QString folder = workFolder + u'/' + group;
-        if (IoResult loaded = load(m_menuRepeater, QStringLiteral("menu_repeater.txt"));
-            !loaded.ok())
-            return loaded;
-        const GroupFileList files = ListGroupFiles(folder);
+        GroupFileList files = ListGroupFiles(folder);
         if (!files.ok) {
             return IoResult::failure(
                 QStringLiteral("Cannot list the image group folder %1").arg(DisplayPath(folder)));
@@ -191,7 +192,21 @@ IoResult Run::buildGroupMenus(const QStringList& groups, QString& menus)
             m_published.append(group + u'/' + name);
         for (const QString& name : files.leftOut)
             m_leftOut.append(group + u'/' + name);
-        m_menuRepeater.setText(BuildGroupMenu(m_menuRepeater.text(), group, files.names));
+        listed.append({group, std::move(files.names)});
+    }
+
+    m_previews = MakePreviews(workFolder, listed);
+    if (!m_previews.result.ok())
+        return m_previews.result;
+    m_published += m_previews.files;
+
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        if (IoResult loaded = load(m_menuRepeater, QStringLiteral("menu_repeater.txt"));
+            !loaded.ok()) {
+            return loaded;
+        }
+        m_menuRepeater.setText(BuildGroupMenu(m_menuRepeater.text(), listed.at(i).name,
+                                              listed.at(i).files, m_previews.previews.at(i)));
         if (i > 0)
             menus += kLineBreak;
         menus += m_menuRepeater.text();
@@ -231,7 +246,7 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
                                  ProcessRunner& runner, const StopRequest& stop)
 {
     if (!IsComplete(request))
-        return {Status::Refused, QString::fromUtf16(kIncompleteMessage), {}, 0, {}};
+        return {Status::Refused, QString::fromUtf16(kIncompleteMessage), {}, 0, {}, {}};
 
     Run run(request, folders);
     if (IoResult step = run.writeMainPluginFile(); !step.ok())
@@ -251,13 +266,14 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
     const PackRequest pack{archiver, folders.workFolder(request.prefix), run.publishedFiles(),
                            archivePath};
     if (stop.requested())
-        return {Status::Stopped, {}, {}, 0, {}};
+        return {Status::Stopped, {}, {}, 0, {}, {}};
     if (IoResult packed = PackFiles(runner, stop, pack); !packed.ok()) {
         if (stop.requested())
-            return {Status::Stopped, packed.message(), {}, 0, {}};
+            return {Status::Stopped, packed.message(), {}, 0, {}, {}};
         return failed(packed.message());
     }
-    return {Status::Done, {}, archivePath, run.groupCount(), run.leftOut()};
+    return {
+        Status::Done, {}, archivePath, run.groupCount(), run.leftOut(), run.previews().undecodable};
 }
 
 } // namespace corvane

@@ -25,6 +25,9 @@ struct GenerationOutcome
     // to the work folder, in name order).
     qsizetype groupCount = 0;
     QStringList leftOut;
+    // "group/file" of the images that could not be decoded for a preview:
+    // their menu entries show the images themselves.
+    QStringList undecodableImages;
 };
 
 // Runs a whole generation: fills the templates into the request's work folder,

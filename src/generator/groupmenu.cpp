@@ -16,16 +16,23 @@ QString GroupIdentifier(const QString& groupName)
 }
 
 QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
-                       const QStringList& fileNames)
+                       const QStringList& fileNames, const QStringList& previews)
 {
     // All rows are joined first and go in with the group's names in one scan,
     // so the time stays linear in the number of images and no inserted name
     // is ever taken for a placeholder.
+    qsizetype expected = 0;
+    for (const QString& name : fileNames)
+        expected += 2 * name.size() + 40;
+    for (const QString& preview : previews)
+        expected += preview.size() + 14;
     QString rows;
+    rows.reserve(expected);
     for (qsizetype i = 0; i < fileNames.size(); ++i) {
         if (i > 0)
             rows += u",\r\n";
-        rows += BuildImageEntry(fileNames.at(i));
+        AppendImageEntry(rows, fileNames.at(i),
+                         i < previews.size() ? QStringView(previews.at(i)) : QStringView());
     }
     return FillPlaceholders(menuTemplate,
                             {{u"#DIRNAME#", EscapeJsString(groupName)},

@@ -9,7 +9,9 @@ namespace corvane {
 QString GroupIdentifier(const QString& groupName);
 
 // Fills one copy of the group menu template for a group and its files.
+// previews is empty, or holds for each file its preview's path (empty for a
+// file that shows itself).
 QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
-                       const QStringList& fileNames);
+                       const QStringList& fileNames, const QStringList& previews = {});
 
 } // namespace corvane

@@ -14,12 +14,27 @@ QString ImageDisplayText(const QString& fileName)
     return CapitalizeWords(text);
 }
 
-QString BuildImageEntry(const QString& fileName)
+void AppendImageEntry(QString& out, const QString& fileName, QStringView preview)
 {
-    return FillPlaceholders(
-        u"{text: '#FILENAME_NO_EXTENSION_UCASE#', value: '#FILENAME#'}",
-        {{u"#FILENAME#", EscapeJsString(fileName)},
-         {u"#FILENAME_NO_EXTENSION_UCASE#", EscapeJsString(ImageDisplayText(fileName))}});
+    // Built by concatenation rather than by filling a row template, so that a
+    // file name that happens to hold a placeholder stays the file name.
+    out += u"{text: '";
+    AppendEscapedJsString(out, ImageDisplayText(fileName));
+    out += u"', value: '";
+    AppendEscapedJsString(out, fileName);
+    if (!preview.isEmpty()) {
+        out += u"', preview: '";
+        AppendEscapedJsString(out, preview);
+    }
+    out += u"'}";
+}
+
+QString BuildImageEntry(const QString& fileName, QStringView preview)
+{
+    QString row;
+    row.reserve(2 * fileName.size() + preview.size() + 40);
+    AppendImageEntry(row, fileName, preview);
+    return row;
 }
 
 } // namespace corvane

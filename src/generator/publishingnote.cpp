@@ -17,25 +17,44 @@ QString shownName(const QString& name)
     return u'"' + shown + u'"';
 }
 
+QString shownNames(const QStringList& names)
+{
+    QStringList shown;
+    for (qsizetype i = 0; i < names.size() && i < kNamesShown; ++i)
+        shown.append(shownName(names.at(i)));
+    QString text = shown.join(QStringLiteral(", "));
+    if (names.size() > kNamesShown)
+        text += QStringLiteral(" and %1 more").arg(names.size() - kNamesShown);
+    return text;
+}
+
 } // namespace
 
 QString LeftOutNote(const QStringList& leftOut)
 {
     if (leftOut.isEmpty())
         return {};
-    QStringList names;
-    for (qsizetype i = 0; i < leftOut.size() && i < kNamesShown; ++i)
-        names.append(shownName(leftOut.at(i)));
     QString note = leftOut.size() == 1
                        ? QStringLiteral("Left out 1 entry of the images folder that is not an "
                                         "image of a group: ")
                        : QStringLiteral("Left out %1 entries of the images folder that are not "
                                         "images of a group: ")
                              .arg(leftOut.size());
-    note += names.join(QStringLiteral(", "));
-    if (leftOut.size() > kNamesShown)
-        note += QStringLiteral(" and %1 more").arg(leftOut.size() - kNamesShown);
-    return note + u'.';
+    return note + shownNames(leftOut) + u'.';
+}
+
+QString UndecodableNote(const QStringList& undecodable)
+{
+    if (undecodable.isEmpty())
+        return {};
+    const QString note =
+        undecodable.size() == 1
+            ? QStringLiteral("Could not read 1 image as a picture for its small preview; its menu "
+                             "entry shows the image itself: ")
+            : QStringLiteral("Could not read %1 images as pictures for their small previews; "
+                             "their menu entries show the images themselves: ")
+                  .arg(undecodable.size());
+    return note + shownNames(undecodable) + u'.';
 }
 
 QString NoGroupsNote(qsizetype groupCount)

@@ -9,6 +9,10 @@ namespace corvane {
 // the count and the first few names. Empty when nothing was left out.
 QString LeftOutNote(const QStringList& leftOut);
 
+// One line that names the images (group/file) that could not be decoded for a
+// small preview, whose menus show the image itself; empty when there are none.
+QString UndecodableNote(const QStringList& undecodable);
+
 // One line that says the plugin has no image groups; empty when it has some.
 QString NoGroupsNote(qsizetype groupCount);
 

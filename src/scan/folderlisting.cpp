@@ -33,6 +33,11 @@ void SortNames(QStringList& names)
     });
 }
 
+bool IsGeneratedFolder(const QString& folder)
+{
+    return QFileInfo(folder + u'/' + kGeneratedFolderMarker).isFile();
+}
+
 bool HasImageExtension(const QString& fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(u'.');
@@ -54,6 +59,10 @@ WorkFolderEntries ListWorkFolder(const QString& path)
     if (!dir.exists())
         return entries;
     for (const QFileInfo& entry : allEntries(dir)) {
+        // What the program made itself (the previews) is neither a group nor
+        // something the user put there.
+        if (entry.isDir() && !isLink(entry) && IsGeneratedFolder(entry.filePath()))
+            continue;
         if (entry.isDir() && !isLink(entry) && !IsHiddenOrSystem(entry))
             entries.groups.append(entry.fileName());
         else

@@ -5,6 +5,14 @@
 
 namespace corvane {
 
+// A folder directly in the work folder that holds a file of this name was
+// made by Corvane (its previews), not by the user: it is never an image group.
+// The name starts with a dot, so the file itself is never published.
+inline constexpr QStringView kGeneratedFolderMarker = u".corvane-previews";
+
+// Whether a folder carries kGeneratedFolderMarker.
+bool IsGeneratedFolder(const QString& folder);
+
 // The order of group and file names: case-insensitive ascending, ties broken by
 // the exact name, so that every platform lists the same names the same way.
 void SortNames(QStringList& names);
@@ -15,7 +23,8 @@ void SortNames(QStringList& names);
 bool HasImageExtension(const QString& fileName);
 
 // The first level of a work folder: the image groups (visible folders that are
-// not links) and every other entry, both in name order.
+// not links and not generated) and every other entry but the generated
+// folders, both in name order.
 struct WorkFolderEntries
 {
     QStringList groups;
@@ -23,7 +32,8 @@ struct WorkFolderEntries
 };
 WorkFolderEntries ListWorkFolder(const QString& path);
 
-// The names of the image-group folders directly inside path. A path that does
+// The names of the image-group folders directly inside path: every visible
+// first-level folder that is neither a link nor a generated one. A path that does
 // not exist or cannot be listed gives an empty list.
 QStringList ListSubDirs(const QString& path);
 

@@ -1,6 +1,7 @@
 #include "textutil/stringtransforms.h"
 
 #include <QStringEncoder>
+#include <algorithm>
 
 namespace corvane {
 
@@ -60,8 +61,38 @@ void appendCodePoint(QString& out, char32_t codePoint)
 
 } // namespace
 
+namespace {
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Every code page Corvane runs with represents ASCII, so the case rules need
+// no encoder for it.
+QString capitalizeAscii(const QString& text)
+{
+    QString result(text.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
+    bool wordStart = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text.at(i).unicode();
+        if (wordStart && c >= u'a' && c <= u'z')
+            c = char16_t(c - u'a' + u'A');
+        else if (!wordStart && c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+        out[i] = c;
+        wordStart = c == u' ';
+    }
+    return result;
+}
+
+} // namespace
+
 QString CapitalizeWords(const QString& text)
 {
+    if (isAscii(text))
+        return capitalizeAscii(text);
     const bool checkEach = !wholeTextRepresentable(text);
     QString result;
     result.reserve(text.size());
@@ -88,12 +119,30 @@ QString CapitalizeWords(const QString& text)
     return result;
 }
 
-QString EscapeJsString(const QString& value)
+namespace {
+
+// The characters that end or break a quoted script string, or a script line.
+constexpr bool needsJsEscape(char16_t c)
 {
-    QString out;
-    out.reserve(value.size() + 8);
-    for (const QChar c : value) {
-        switch (c.unicode()) {
+    return c == u'\\' || c == u'\'' || c == u'"' || c == u'\r' || c == u'\n' || c == 0x2028 ||
+           c == 0x2029;
+}
+
+} // namespace
+
+void AppendEscapedJsString(QString& out, QStringView value)
+{
+    // Runs of plain characters are copied at once: most names hold none of
+    // the escaped characters at all.
+    const char16_t* const begin = value.utf16();
+    const qsizetype size = value.size();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = begin[i];
+        if (!needsJsEscape(c))
+            continue;
+        out += value.sliced(runStart, i - runStart);
+        switch (c) {
         case u'\\':
             out += u"\\\\";
             break;
@@ -112,13 +161,24 @@ QString EscapeJsString(const QString& value)
         case 0x2028:
             out += u"\\u2028";
             break;
-        case 0x2029:
+        default:
             out += u"\\u2029";
             break;
-        default:
-            out += c;
         }
+        runStart = i + 1;
     }
+    out += value.sliced(runStart);
+}
+
+QString EscapeJsString(const QString& value)
+{
+    if (std::none_of(value.cbegin(), value.cend(),
+                     [](QChar c) { return needsJsEscape(c.unicode()); })) {
+        return value;
+    }
+    QString out;
+    out.reserve(value.size() + 8);
+    AppendEscapedJsString(out, value);
     return out;
 }
 

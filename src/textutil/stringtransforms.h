@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 namespace corvane {
 
@@ -20,6 +21,9 @@ QString CapitalizeWords(const QString& text);
 
 // Escapes a value for a JavaScript string literal in either kind of quotes.
 QString EscapeJsString(const QString& value);
+
+// Appends the escaped value to out.
+void AppendEscapedJsString(QString& out, QStringView value);
 
 // Escapes a value for a PHP single-quoted string literal.
 QString EscapePhpSingleQuoted(const QString& value);

@@ -539,7 +539,8 @@ void MainWindow::onGenerateClicked()
 QString MainWindow::successText(const GenerationOutcome& outcome)
 {
     QStringList parts{QStringLiteral("Ready! The plugin has been created.")};
-    for (const QString& note : {NoGroupsNote(outcome.groupCount), LeftOutNote(outcome.leftOut)}) {
+    for (const QString& note : {NoGroupsNote(outcome.groupCount), LeftOutNote(outcome.leftOut),
+                                UndecodableNote(outcome.undecodableImages)}) {
         if (!note.isEmpty())
             parts.append(note);
     }

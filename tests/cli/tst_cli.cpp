@@ -244,9 +244,12 @@ void TestCli::saysWhatWasLeftOut()
     const CliRun run = runCli(required(app) << u"--images"_s << images.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     // One line: the count and the first few names, a line break shown as "?".
+    // The one image is no picture at all, which the next line says.
     QCOMPARE(run.err,
              u"Left out 8 entries of the images folder that are not images of a group: "
-             u"\"G/b.svg\", \"G/c.txt\", \"G/d.php\", \"G/e.txt\", \"G/f.txt\" and 3 more.\n"_s);
+             u"\"G/b.svg\", \"G/c.txt\", \"G/d.php\", \"G/e.txt\", \"G/f.txt\" and 3 more.\n"
+             u"Could not read 1 image as a picture for its small preview; its menu entry shows "
+             u"the image itself: \"G/a.png\".\n"_s);
 
     corvane::test::TempAppFolder empty;
     writeTemplates(empty);

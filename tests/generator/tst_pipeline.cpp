@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -133,6 +134,7 @@ private slots:
     void valuesAreNeverReadTwice();
     void groupsAndFiles();
     void publishesOnlyTheGroupsImages();
+    void largeImagesGetPreviews();
     void noGroupsAndEmptyGroups();
     void refusedRequestTouchesNothing();
     void failures_data();
@@ -341,6 +343,40 @@ void TestPipeline::publishesOnlyTheGroupsImages()
                           u"loose.png"_s, u"notes.txt"_s}));
     QVERIFY2(workText(app, u"buttons.js"_s).contains(u"value: '#FILENAME#.png'"_s),
              qPrintable(workText(app, u"buttons.js"_s)));
+}
+
+void TestPipeline::largeImagesGetPreviews()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    const QString work = app.workFolder(kPrefix);
+    QImage photo(400, 200, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QVERIFY(QDir().mkpath(work + u"/Photos"_s));
+    QVERIFY(photo.save(work + u"/Photos/Big Photo.jpg"_s, "JPEG"));
+    QVERIFY(photo.scaled(16, 16).save(work + u"/Photos/icon.png"_s, "PNG"));
+    test::writeFile(work + u"/Photos/broken.png"_s, "img");
+    test::FakeProcessRunner runner;
+
+    for (int run = 0; run < 2; ++run) { // the second run keeps the same rows and groups
+        const GenerationOutcome outcome =
+            GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
+        QCOMPARE(outcome.status, Status::Done);
+        QCOMPARE(outcome.undecodableImages, QStringList{u"Photos/broken.png"_s});
+        QCOMPARE(workText(app, u"buttons.js"_s),
+                 u"p('plugin_4242', 'Bob\\'s Pack');\r\nvar m = [\r\n"
+                 u"{g: 'Photos', id: 'xPhotos', t: 'Photos', p: '#PLUGIN_PREFIX#', rows: [\r\n"
+                 u"{text: 'Big Photo', value: 'Big Photo.jpg', "
+                 u"preview: 'corvane-previews/Photos/Big Photo.jpg.jpg'},\r\n"
+                 u"{text: 'Broken', value: 'broken.png'},\r\n"
+                 u"{text: 'Icon', value: 'icon.png'}\r\n]},\r\n\r\n];\r\n\r\n"_s);
+    }
+    QCOMPARE(QImage(work + u"/corvane-previews/Photos/Big Photo.jpg.jpg"_s).size(), QSize(80, 40));
+    // The preview is published, the folder's hidden manifest is not.
+    QVERIFY(askedFor(runner).contains(u"plugin_4242/corvane-previews/Photos/Big Photo.jpg.jpg"_s));
+    for (const QString& entry : askedFor(runner))
+        QVERIFY2(!entry.contains(u"/."_s), qPrintable(entry));
 }
 
 void TestPipeline::noGroupsAndEmptyGroups()
