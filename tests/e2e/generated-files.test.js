@@ -28,6 +28,7 @@ const CASES = [
   },
   { label: 'no image groups', fixture: fixtures.none, prefix: 'plugin_4' },
   { label: 'values that look like placeholders, strays beside the images', fixture: fixtures.hostile, prefix: 'plugin_5', banner: fixtures.hostile.banner },
+  { label: 'images larger than a menu picture beside a small one', fixture: fixtures.largeImages, prefix: 'plugin_6' },
 ];
 
 // The header fields as WordPress's get_file_data() reads them: from the first
@@ -182,12 +183,16 @@ for (const item of CASES) {
           assert.equal(inserted.length, before + 1);
           const { tag, attributes } = inserted[before];
           assert.equal(tag, 'img');
-          assert.equal(previewOf(entry), attributes.src, 'the preview shows the image that the entry inserts');
           assert.ok(attributes.src.startsWith(`${SITE_PLUGINS}/${item.prefix}/`), attributes.src);
           const segments = attributes.src.slice(SITE_PLUGINS.length + item.prefix.length + 2).split('/');
           assert.equal(segments.length, 2, `${attributes.src} has a folder and a file`);
           assert.ok(!/['"()\s\\]/.test(attributes.src), `${attributes.src} holds characters that break url('...') or HTML`);
-          reached.push(segments.map(decodeURIComponent).join('/'));
+          const [folder, file] = segments.map(decodeURIComponent);
+          const own = item.fixture.groups.find((g) => g.folder === folder)?.images.find((image) => image.file === file)?.preview;
+          // The preview's name is the image's own with the preview's type added.
+          const preview = own ? `${SITE_PLUGINS}/${item.prefix}/corvane-previews/${segments[0]}/${segments[1]}${own.file.slice(file.length)}` : attributes.src;
+          assert.equal(previewOf(entry), preview, 'the entry shows its small preview, or else the image it inserts');
+          reached.push(`${folder}/${file}`);
         }
       }
       const onDisk = item.fixture.groups.flatMap((group) => filesOnDisk(path.join(plugin.workFolder, group.folder)).map((file) => `${group.folder}/${file}`));

@@ -585,6 +585,80 @@ for (const variant of SITES) {
       }
     });
 
+    // Each menu shows the small previews, fetched once it opens and none of
+    // the large images; what an entry inserts is the large image itself.
+    test('a group of large images shows small previews in every menu and inserts the images themselves', async () => {
+      const fixture = fixtures.largeImages;
+      const large = generatePlugin({ cli: CLI, dir: path.join(WORK, 'plugins', variant.kind, 'large'), fixture, prefix: 'plugin_505606707' });
+      await admin.uploadAndActivate(page, site, large.zip);
+      try {
+        const installed = path.join(site.contentDir, 'plugins', large.prefix);
+        const walk = (dir) => fs.readdirSync(dir, { withFileTypes: true }).flatMap((entry) => (entry.isDirectory()
+          ? walk(path.join(dir, entry.name)).map((inner) => `${entry.name}/${inner}`) : [entry.name]));
+        assert.deepEqual(walk(installed).sort(), fixtures.publishedFiles(fixture));
+        assert.ok(fs.existsSync(path.join(large.workFolder, 'corvane-previews', '.corvane-previews')), 'the work folder has no previews marker');
+        const [group] = fixture.groups;
+        const previews = group.images.map((image) => (image.preview
+          ? `${site.url}/wp-content/plugins/${large.prefix}/corvane-previews/${encodeSegment(group.folder)}/${encodeSegment(image.preview.file)}`
+          : imageUrl(site, large, group.folder, image.file)));
+        const previewSizes = group.images.map((image) => (image.preview ?? image).size);
+        const naturalSizes = (frame, urls) => frame.evaluate((list) => Promise.all(list.map(async (url) => {
+          const img = new Image();
+          img.src = url;
+          await img.decode();
+          return [img.naturalWidth, img.naturalHeight];
+        })), urls);
+        const fetched = async (frame) => [...new Set(await pluginImagesFetched(frame, [large]))].sort();
+        const beach = { src: imageUrl(site, large, group.folder, 'beach.jpg'), alt: 'Beach' };
+        const harbour = { src: imageUrl(site, large, group.folder, 'Harbour at dusk.JPG'), alt: 'Harbour At Dusk' };
+
+        await openClassicEditor();
+        assert.deepEqual(await fetched(page.mainFrame()), [], 'previews loaded before the menu was opened');
+        const tree = await editor.readMenuTree(page.mainFrame(), fixture.name);
+        assert.deepEqual(shownTree(tree), [{ text: group.title, disabled: false, items: group.images.map((image, i) => ({ text: image.text, disabled: false, preview: previews[i] })) }]);
+        assert.deepEqual(await fetched(page.mainFrame()), [...previews].sort(), 'the classic menu fetched other files than its previews');
+        assert.deepEqual(await naturalSizes(page.mainFrame(), previews), previewSizes);
+        await editor.chooseEntry(page.mainFrame(), fixture.name, group.title, 'Beach');
+        const { images } = await editor.editorImages(page.mainFrame(), 'content');
+        await assertImagesLoad(images, [beach]);
+        assert.equal(images[0].naturalWidth, 600);
+
+        const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+        await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'Large ' });
+        assert.deepEqual(await fetched(page.mainFrame()), [], 'previews loaded before the toolbar menu was opened');
+        const sections = await blockEditor.readMenu(page, fixture.name);
+        assert.deepEqual(sections.map((section) => ({ text: section.text, items: section.items.map(({ text, preview, loaded }) => ({ text, preview, loaded })) })),
+          [{ text: group.title, items: group.images.map((image, i) => ({ text: image.text, preview: previews[i], loaded: true })) }]);
+        assert.deepEqual(await fetched(page.mainFrame()), [...previews].sort(), 'the toolbar menu fetched other files than its previews');
+        await blockEditor.closeMenu(page);
+        await blockEditor.showToolbar(page);
+        await blockEditor.chooseEntry(page, fixture.name, group.title, 'Harbour At Dusk');
+        const edited = await blockEditor.editedContent(page);
+        assert.deepEqual(await paragraphNodes(edited.content), [['Large ', { tag: 'img', ...harbour }]]);
+        const shown = await canvas.locator('.block-editor-rich-text__editable img').evaluate(async (img) => {
+          if (!img.complete) await new Promise((done) => { img.onload = img.onerror = done; });
+          return img.naturalWidth;
+        });
+        assert.equal(shown, 600);
+
+        if (variant.mediaTab) {
+          const tab = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+          await blockEditor.addBlock(page, tab, 'core/paragraph', { content: 'Media tab' });
+          assert.ok((await blockEditor.mediaCategories(page)).includes(group.title));
+          assert.deepEqual(await fetched(page.mainFrame()), [], 'previews loaded before the category was opened');
+          const panel = await blockEditor.openCategory(page, group.title);
+          assert.deepEqual(await blockEditor.mediaItems(panel), group.images.map((image, i) => ({ title: image.text, src: previews[i], loaded: true })));
+          assert.deepEqual(await fetched(page.mainFrame()), [...previews].sort(), 'the Media tab fetched other files than its previews');
+          await blockEditor.dragIntoCanvas(page, panel.getByRole('option', { name: 'Beach', exact: true }));
+          await page.waitForFunction(() => window.wp.data.select('core/block-editor').getBlocks().some((block) => block.name === 'core/image'));
+          assert.deepEqual(await blockEditor.imageBlocks(page), [{ url: beach.src, alt: 'Beach', id: null }]);
+          await blockEditor.closeInserter(page);
+        }
+      } finally {
+        await admin.deactivate(page, site, `${large.prefix}/plugin.php`);
+      }
+    });
+
     test('branding: the linked banner shows with branding on, nothing without it', async () => {
       await page.goto(`${site.url}/wp-admin/`);
       const shown = await page.locator(`#wpfooter .${catalogue.prefix}-banner a`).evaluateAll((links) => links.map((a) => {

@@ -129,6 +129,30 @@ function longGroup(count) {
   };
 }
 
+// Photos and a logo larger than a menu's picture, beside a small pin: the
+// menus show the first three by small previews of their own (preview: the
+// file under the previews folder, and its size), the pin by itself.
+function photo(width, height, sky, sea) {
+  return encodeJpeg({ width, height, blockColour: (bx, by) => (by < height / 16 ? sky : sea).map((c, i) => Math.min(255, c + ((bx * (i + 1)) % 40))) });
+}
+const logo = shapes.union(shapes.ring(150, 150, 140, 100), shapes.polygon([[150, 40], [250, 220], [50, 220]]));
+const largeImages = {
+  name: 'Large Photos',
+  groups: [
+    {
+      folder: 'Holiday photos',
+      title: 'Holiday Photos',
+      images: [
+        { file: 'beach.jpg', text: 'Beach', size: [600, 400], preview: { file: 'beach.jpg.jpg', size: [80, 53] }, bytes: () => photo(600, 400, [120, 180, 230], [230, 200, 140]) },
+        { file: 'Harbour at dusk.JPG', text: 'Harbour At Dusk', size: [600, 400], preview: { file: 'Harbour at dusk.JPG.jpg', size: [80, 53] }, bytes: () => photo(600, 400, [90, 60, 120], [20, 40, 90]) },
+        // Transparent corners: its preview stays a PNG.
+        { file: 'logo.png', text: 'Logo', size: [300, 300], preview: { file: 'logo.png.png', size: [80, 80] }, bytes: () => encodePng(drawPicture(300, 300, [{ colour: [214, 54, 56], cover: logo }])) },
+        { file: 'pin.png', text: 'Pin', size: [48, 48], bytes: () => png([34, 113, 177], badge) },
+      ],
+    },
+  ],
+};
+
 // Writes the image folders of a fixture into dir (which must not exist yet),
 // and the entries that must not be published beside them.
 function writeImages(fixture, dir) {
@@ -201,7 +225,8 @@ const hostile = {
 // What a plugin made from the fixture publishes, relative to its folder.
 function publishedFiles(fixture) {
   const images = fixture.groups.flatMap((group) => group.images.filter((image) => isPublishedImage(image.file)).map((image) => `${group.folder}/${image.file}`));
-  return ['buttons.js', 'custom-icon.png', 'plugin.php', 'style.css', ...images].sort();
+  const previews = fixture.groups.flatMap((group) => group.images.filter((image) => image.preview).map((image) => `corvane-previews/${group.folder}/${image.preview.file}`));
+  return ['buttons.js', 'custom-icon.png', 'plugin.php', 'style.css', ...images, ...previews].sort();
 }
 
-module.exports = { catalogue, stars, awkward, none, hostile, longGroup, writeImages, expectedMenu, isPublishedImage, publishedFiles };
+module.exports = { catalogue, stars, awkward, none, hostile, longGroup, largeImages, writeImages, expectedMenu, isPublishedImage, publishedFiles };
