@@ -389,7 +389,8 @@ function machine() {
 function report(args, results, started) {
   const lines = [`Made by \`make bench\` (bench/browser.js) on ${started.toISOString().replace('T', ' ').slice(0, 16)} UTC.`, ''];
   lines.push(...machine().map((line) => `- ${line}`), '');
-  lines.push(`Editor ready: medians of ${args.rounds} page loads after one warm-up, unthrottled. Menus: medians of ` +
+  lines.push(`Editor ready: medians of ${args.rounds} page loads after one warm-up, unthrottled, with the plugin / ` +
+    'without it, the latter measured just before each library (the first row is the first of those). Menus: medians of ' +
     `${Math.max(1, Math.min(args.rounds, 3))} openings at ${THROTTLE_BITS / 1e6} Mbit/s with the browser cache off; ` +
     'requests and bytes of the first opening, counted 1.5 s after the visible previews loaded.', '');
   const targets = [];
@@ -409,7 +410,8 @@ function report(args, results, started) {
       }
       const e = entry.editors;
       const m = entry.menus;
-      const cell = (key) => `${fmtMs(e[key])} (${fmtRatio(ratio(e[key], base[key]))})`;
+      const b = entry.baseline || base;
+      const cell = (key) => `${fmtMs(e[key])} / ${fmtMs(b[key])} (${fmtRatio(ratio(e[key], b[key]))})`;
       lines.push(`| ${entry.label} | ${kib(entry.zipBytes)} | ${cell('classic')} | ${cell('block')} | ${cell('classicBlock')} | ` +
         `${fmtMs(m.buttonMs)} | ${fmtMs(m.groupMs)}${m.split ? ' (split)' : ''} | ${m.visibleEntries} (${m.visiblePreviews}) | ` +
         `${Number.isFinite(m.previewsMs) ? fmtMs(m.previewsMs) : `> ${PREVIEW_TIMEOUT_MS / 1000} s (${m.previewsLoaded} of ${m.visiblePreviews})`} | ` +
@@ -417,7 +419,7 @@ function report(args, results, started) {
       const count = entry.groups * entry.images;
       if (count <= 10000) {
         for (const key of ['classic', 'block', 'classicBlock']) {
-          targets.push({ ok: ratio(e[key], base[key]) <= 1.05, text: `${site.version}, ${entry.label}: ${{ classic: 'classic editor', block: 'block editor', classicBlock: 'Classic block' }[key]} ready ≤ 1.05 × without the plugin: ${fmtRatio(ratio(e[key], base[key]))}` });
+          targets.push({ ok: ratio(e[key], b[key]) <= 1.05, text: `${site.version}, ${entry.label}: ${{ classic: 'classic editor', block: 'block editor', classicBlock: 'Classic block' }[key]} ready ≤ 1.05 × without the plugin: ${fmtRatio(ratio(e[key], b[key]))}` });
         }
       }
       targets.push({ ok: m.groupMs <= 150, text: `${site.version}, ${entry.label}: group menu visible ≤ 150 ms after hover: ${fmtMs(m.groupMs)}` });
@@ -460,11 +462,15 @@ async function main() {
       results.push(entry);
       for (const plugin of plugins) {
         log(`${siteName}: ${plugin.label}`);
+        // The editors without the plugin again, just before: on a shared
+        // machine the load drifts over minutes, so each library is compared
+        // with a baseline taken next to it.
+        const baseline = await measureEditors(page, site, args.rounds);
         await installPlugin(page, site, plugin);
         try {
           const editors = await measureEditors(page, site, args.rounds);
           const menus = await measureMenus(page, cdp, site, plugin, Math.max(1, Math.min(args.rounds, 3)));
-          entry.libraries.push({ ...plugin, editors, menus });
+          entry.libraries.push({ ...plugin, baseline, editors, menus });
         } catch (error) {
           // One library that cannot be measured leaves the others' figures.
           log(`${siteName}: ${plugin.label} failed: ${error.message}`);
