@@ -59,16 +59,6 @@ QString plugin(const corvane::test::TempAppFolder& app)
     return QString::fromUtf8(corvane::test::readFile(app.workFolder(kPrefix) + u"/plugin.php"_s));
 }
 
-// Gone, or a zombie that nobody has reaped yet: either way it runs no more.
-bool archiverGone(pid_t pid)
-{
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
-}
-
 } // namespace
 
 class TestCli : public QObject
@@ -400,7 +390,7 @@ void TestCli::stopSignalsCleanUp()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
     QVERIFY(process.readAllStandardOutput().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(archiverGone(archiverPid), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(corvane::test::processGone(archiverPid), 10000);
     // The work folder it made from --images is gone, the older archive stays.
     QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix)));
     QCOMPARE(QDir(app.outputFolder()).entryList(QDir::Files | QDir::Hidden),
@@ -423,7 +413,7 @@ void TestCli::archiverDiesWithTheProgram()
     const pid_t archiverPid = corvane::test::readFile(archiver + u".pid"_s).trimmed().toInt();
     process.kill(); // SIGKILL: nothing of the program runs any more
     QVERIFY(process.waitForFinished(20000));
-    QTRY_VERIFY_WITH_TIMEOUT(archiverGone(archiverPid), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(corvane::test::processGone(archiverPid), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

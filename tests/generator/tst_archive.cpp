@@ -65,16 +65,6 @@ QString sevenZip()
     return QStandardPaths::findExecutable(u"7za"_s);
 }
 
-bool processGone(qint64 pid)
-{
-    // A killed child that nobody has reaped yet is a zombie: gone all the same.
-    QFile stat(u"/proc/%1/stat"_s.arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
-}
-
 } // namespace
 
 class TestArchive : public QObject
@@ -243,7 +233,7 @@ void TestArchive::stoppedArchiverIsEnded()
     QVERIFY(std::chrono::steady_clock::now() - asked < std::chrono::seconds(5));
     QVERIFY(!result.ok());
     QVERIFY2(result.message().contains(u"stopped"_s), qPrintable(result.message()));
-    QVERIFY(processGone(pid));
+    QVERIFY(test::processGone(pid));
     QCOMPARE(test::readFile(f.archive), "older archive"_ba);
     QCOMPARE(f.outputEntries(), QStringList{u"pack.zip"_s});
 }

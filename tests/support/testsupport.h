@@ -17,6 +17,9 @@ namespace corvane::test {
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 
+// Whether process pid runs no more: gone, or a zombie that nobody has reaped yet.
+bool processGone(qint64 pid);
+
 // The project's own source and ready application folders (set by CTest).
 QString sourceDir();
 QString builtAppDir();
