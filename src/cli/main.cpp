@@ -17,9 +17,6 @@
 
 namespace {
 
-// A note names this many entries at most, so that it stays one line.
-constexpr qsizetype kNamesShown = 5;
-
 // Exit statuses: a run that failed, and a request refused before anything was
 // touched (usage errors included).
 constexpr int kFailed = 1;
@@ -114,15 +111,7 @@ int main(int argc, char* argv[])
             return stopped();
         if (!copy.result.ok())
             return abandon(copy.result.message(), kFailed);
-        if (!copy.skipped.isEmpty()) {
-            QString line = QStringLiteral("Not copied from the images folder (%1): %2")
-                               .arg(copy.skipped.size())
-                               .arg(copy.skipped.first(qMin(copy.skipped.size(), kNamesShown))
-                                        .join(QStringLiteral(", ")));
-            if (copy.skipped.size() > kNamesShown)
-                line += QStringLiteral(" and %1 more").arg(copy.skipped.size() - kNamesShown);
-            note(line);
-        }
+        note(corvane::NotCopiedNote(copy.skipped));
     } else if (!QFileInfo(workFolder).isDir()) {
         return fail(QStringLiteral("The work folder %1 does not exist: give --images DIR, or the "
                                    "--prefix of a work folder that holds your image groups")

@@ -17,11 +17,12 @@ QString shownName(const QString& name)
     return u'"' + shown + u'"';
 }
 
-QString shownNames(const QStringList& names)
+// The first few names as show gives them, and how many more there are.
+QString firstNames(const QStringList& names, QString (*show)(const QString&))
 {
     QStringList shown;
     for (qsizetype i = 0; i < names.size() && i < kNamesShown; ++i)
-        shown.append(shownName(names.at(i)));
+        shown.append(show(names.at(i)));
     QString text = shown.join(QStringLiteral(", "));
     if (names.size() > kNamesShown)
         text += QStringLiteral(" and %1 more").arg(names.size() - kNamesShown);
@@ -40,7 +41,7 @@ QString LeftOutNote(const QStringList& leftOut)
                        : QStringLiteral("Left out %1 entries of the images folder that are not "
                                         "images of a group: ")
                              .arg(leftOut.size());
-    return note + shownNames(leftOut) + u'.';
+    return note + firstNames(leftOut, shownName) + u'.';
 }
 
 QString UndecodableNote(const QStringList& undecodable)
@@ -54,7 +55,15 @@ QString UndecodableNote(const QStringList& undecodable)
             : QStringLiteral("Could not read %1 images as pictures for their small previews; "
                              "their menu entries show the images themselves: ")
                   .arg(undecodable.size());
-    return note + shownNames(undecodable) + u'.';
+    return note + firstNames(undecodable, shownName) + u'.';
+}
+
+QString NotCopiedNote(const QStringList& skipped)
+{
+    if (skipped.isEmpty())
+        return {};
+    return QStringLiteral("Not copied from the images folder (%1): ").arg(skipped.size()) +
+           firstNames(skipped, [](const QString& entry) { return entry; });
 }
 
 QString NoGroupsNote(qsizetype groupCount)

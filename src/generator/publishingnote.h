@@ -13,6 +13,11 @@ QString LeftOutNote(const QStringList& leftOut);
 // small preview, whose menus show the image itself; empty when there are none.
 QString UndecodableNote(const QStringList& undecodable);
 
+// One line that counts the entries an images folder copy skipped and names the
+// first few; each entry comes already quoted, with its reason. Empty when
+// nothing was skipped.
+QString NotCopiedNote(const QStringList& skipped);
+
 // One line that says the plugin has no image groups; empty when it has some.
 QString NoGroupsNote(qsizetype groupCount);
 
