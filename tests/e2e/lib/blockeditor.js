@@ -204,7 +204,22 @@ async function search(panel, text) {
 // Drags a Media tab item into the canvas below the last block: a real mouse
 // drag, in many small steps, since the canvas (an iframe) sees only the
 // moves that happen over it.
+// A synthetic drag now and then ends before the canvas has taken it as a
+// drop target; it is made again, at most three times, until the post has one
+// image block more, so that a lost drag never passes for a lost feature.
 async function dragIntoCanvas(page, item) {
+  const count = () => page.evaluate(() => window.wp.data.select('core/block-editor').getBlocks()
+    .filter((block) => block.name === 'core/image').length);
+  const before = await count();
+  for (let attempt = 0; attempt < 3; attempt++) {
+    await dragOnce(page, item);
+    const landed = await page.waitForFunction((n) => window.wp.data.select('core/block-editor').getBlocks()
+      .filter((block) => block.name === 'core/image').length > n, before, { timeout: 10000 }).then(() => true, () => false);
+    if (landed) return;
+  }
+}
+
+async function dragOnce(page, item) {
   const from = await item.boundingBox();
   const canvasBox = await page.locator('iframe[name="editor-canvas"], .editor-styles-wrapper').first().boundingBox();
   const to = { x: canvasBox.x + canvasBox.width / 2, y: canvasBox.y + canvasBox.height - 60 };
