@@ -8,15 +8,15 @@
 // of that group's menu, from an eighth of its files to all of them.
 
 #include "emptyarchiverunner.h"
-#include "generator/appfolders.h"
 #include "generator/generation.h"
 #include "generator/groupmenu.h"
 #include "generator/imageentry.h"
-#include "generator/previews.h"
+#include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textbuffer.h"
 #include "textutil/textfile.h"
+#include "workspace/appfolders.h"
 
 #include <QCoreApplication>
 #include <QList>

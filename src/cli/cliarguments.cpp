@@ -1,6 +1,6 @@
 #include "cli/cliarguments.h"
 
-#include "generator/pluginprefix.h"
+#include "workspace/pluginprefix.h"
 
 #include <QCommandLineParser>
 

@@ -1,13 +1,14 @@
+#include "archive/processrunner.h"
+#include "archive/uploadlimit.h"
+#include "base/applicationname.h"
 #include "cli/cliarguments.h"
-#include "cli/imagecopy.h"
 #include "cli/stopsignals.h"
-#include "generator/appfolders.h"
 #include "generator/generation.h"
-#include "generator/pluginprefix.h"
-#include "generator/processrunner.h"
 #include "generator/publishingnote.h"
-#include "generator/randomsource.h"
-#include "generator/uploadlimit.h"
+#include "workspace/appfolders.h"
+#include "workspace/imagecopy.h"
+#include "workspace/pluginprefix.h"
+#include "workspace/randomsource.h"
 
 #include <QCoreApplication>
 #include <QDir>

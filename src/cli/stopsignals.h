@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/processrunner.h"
+#include "base/stoprequest.h"
 
 #include <QString>
 

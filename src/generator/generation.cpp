@@ -1,9 +1,9 @@
 #include "generator/generation.h"
 
-#include "generator/archive.h"
+#include "archive/archive.h"
 #include "generator/groupmenu.h"
 #include "generator/pluginheader.h"
-#include "generator/previews.h"
+#include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"

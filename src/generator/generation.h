@@ -1,8 +1,8 @@
 #pragma once
 
-#include "generator/appfolders.h"
+#include "archive/processrunner.h"
 #include "generator/pluginrequest.h"
-#include "generator/processrunner.h"
+#include "workspace/appfolders.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "textutil/ioresult.h"
+#include "base/ioresult.h"
 #include "textutil/textbuffer.h"
 
 #include <QByteArray>

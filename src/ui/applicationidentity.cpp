@@ -1,7 +1,6 @@
 #include "ui/applicationidentity.h"
 
-#include "generator/appfolders.h"
-#include "ui/applicationname.h"
+#include "base/applicationname.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
 #include "ui/generationprogress.h"
 
-#include "ui/applicationname.h"
+#include "base/applicationname.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "generator/appfolders.h"
-#include "generator/processrunner.h"
-#include "generator/randomsource.h"
+#include "archive/processrunner.h"
+#include "base/applicationname.h"
 #include "ui/applicationidentity.h"
-#include "ui/applicationname.h"
 #include "ui/mainwindow.h"
 #include "ui/qtdesktopservices.h"
+#include "workspace/appfolders.h"
+#include "workspace/randomsource.h"
 
 #include <QApplication>
 

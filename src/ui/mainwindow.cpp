@@ -1,17 +1,17 @@
 #include "ui/mainwindow.h"
 
-#include "generator/pluginprefix.h"
+#include "archive/uploadlimit.h"
+#include "base/applicationname.h"
 #include "generator/publishingnote.h"
-#include "generator/uploadlimit.h"
 #include "textutil/textfile.h"
 #include "ui/applicationidentity.h"
-#include "ui/applicationname.h"
 #include "ui/clickablelabel.h"
 #include "ui/fixedwindow.h"
 #include "ui/generationprogress.h"
 #include "ui/instructionswindow.h"
 #include "ui/readablecolour.h"
 #include "ui/windowfonts.h"
+#include "workspace/pluginprefix.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "generator/appfolders.h"
+#include "archive/processrunner.h"
 #include "generator/generation.h"
 #include "generator/pluginrequest.h"
-#include "generator/processrunner.h"
-#include "generator/randomsource.h"
 #include "ui/desktopservices.h"
+#include "workspace/appfolders.h"
+#include "workspace/randomsource.h"
 
 #include <QFuture>
 #include <QWidget>

@@ -1,4 +1,3 @@
-#include "cli/imagecopy.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -80,7 +79,6 @@ private slots:
     void copySkipsWhatIsNoFileOrFolder();
     void overlappingImagesFolderIsRefused_data();
     void overlappingImagesFolderIsRefused();
-    void copyEndsOnAStopRequest();
     void stopSignalsCleanUp_data();
     void stopSignalsCleanUp();
     void archiverDiesWithTheProgram();
@@ -340,21 +338,6 @@ void TestCli::overlappingImagesFolderIsRefused()
     QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"G"_s});
     QCOMPARE(QDir(work + u"/G"_s).entryList(QDir::Files), QStringList{u"a.png"_s});
     QCOMPARE(QDir(appPath + u"/output"_s).entryList(QDir::Files), QStringList{u"older.zip"_s});
-}
-
-void TestCli::copyEndsOnAStopRequest()
-{
-    QTemporaryDir images;
-    QTemporaryDir work;
-    for (int i = 0; i < 50; ++i)
-        corvane::test::writeFile(images.filePath(u"G/%1.png"_s.arg(i)), "x");
-    corvane::StopRequest stop;
-    stop.request();
-    const corvane::FolderCopy copy =
-        corvane::CopyFolderContents(images.path(), work.filePath(u"w"_s), stop);
-    QVERIFY(copy.stopped);
-    QVERIFY(copy.result.ok());
-    QVERIFY(QDir(work.filePath(u"w"_s)).isEmpty());
 }
 
 void TestCli::stopSignalsCleanUp_data()

@@ -1,4 +1,3 @@
-#include "generator/archive.h"
 #include "generator/groupmenu.h"
 #include "generator/imageentry.h"
 #include "generator/pluginheader.h"
@@ -24,8 +23,8 @@ private slots:
     void groupNames();
     void groupMenu();
     void groupMenuWithoutFiles();
-    void archiveFileName_data();
-    void archiveFileName();
+    void rowsCarryThePreview_data();
+    void rowsCarryThePreview();
     void validation_data();
     void validation();
 };
@@ -166,26 +165,25 @@ void TestGenerator::groupMenuWithoutFiles()
              u"[{text: 'Get Access', value: 'get-access.jpg'}]"_s);
 }
 
-void TestGenerator::archiveFileName_data()
+void TestGenerator::rowsCarryThePreview_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("row");
 
-    QTest::newRow("plain") << u"My Image Plugin"_s << u"my image plugin.zip"_s;
-    QTest::newRow("trimmed") << u"  BannerPack "_s << u"bannerpack.zip"_s;
-    QTest::newRow("only spaces") << u"   "_s << u".zip"_s;
-    QTest::newRow("tabs are not trimmed") << u"\tA"_s << u"_a.zip"_s;
-    QTest::newRow("separators") << u"../../etc/x"_s << u".._.._etc_x.zip"_s;
-    QTest::newRow("windows reserved") << u"a\\b:c*d?e\"f<g>h|i"_s << u"a_b_c_d_e_f_g_h_i.zip"_s;
-    QTest::newRow("control characters") << u"a\r\nb\u007f"_s << u"a__b_.zip"_s;
-    QTest::newRow("non-ASCII lower-cased") << u"ÜBER Plugin"_s << u"über plugin.zip"_s;
+    QTest::newRow("none") << QString() << u"{text: 'Bob\\'s Badge', value: 'Bob\\'s badge.png'}"_s;
+    QTest::newRow("own preview") << u"corvane-previews/Bob's/Bob's badge.png.png"_s
+                                 << u"{text: 'Bob\\'s Badge', value: 'Bob\\'s badge.png', "
+                                    u"preview: 'corvane-previews/Bob\\'s/Bob\\'s badge.png.png'}"_s;
 }
 
-void TestGenerator::archiveFileName()
+void TestGenerator::rowsCarryThePreview()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, file);
-    QCOMPARE(ArchiveFileName(name), file);
+    QFETCH(QString, preview);
+    QFETCH(QString, row);
+    QCOMPARE(BuildImageEntry(u"Bob's badge.png"_s, preview), row);
+    QCOMPARE(BuildGroupMenu(u"[#REPEATER_IMAGE_ROW#]"_s, u"G"_s, {u"Bob's badge.png"_s, u"z.png"_s},
+                            {preview, QString()}),
+             u'[' + row + u",\r\n{text: 'Z', value: 'z.png'}]"_s);
 }
 
 void TestGenerator::validation_data()

@@ -1,6 +1,6 @@
 #include "archiverstandin.h"
 
-#include "generator/zipdirectory.h"
+#include "archive/zipdirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "generator/processrunner.h"
+#include "archive/processrunner.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "archive/processrunner.h"
 #include "archiverstandin.h"
-#include "generator/processrunner.h"
-#include "generator/randomsource.h"
+#include "workspace/randomsource.h"
 
 #include <QByteArray>
 #include <QList>

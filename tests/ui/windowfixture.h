@@ -1,9 +1,9 @@
 #pragma once
 
-#include "generator/appfolders.h"
 #include "testsupport.h"
 #include "ui/desktopservices.h"
 #include "ui/mainwindow.h"
+#include "workspace/appfolders.h"
 
 #include <QList>
 #include <QString>

@@ -1,0 +1,254 @@
+#include "archive/archive.h"
+
+#include "archive/zipdirectory.h"
+#include "textutil/textfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace corvane {
+
+namespace {
+
+// Names that 7-Zip's list file cannot carry go on the command line instead,
+// in runs of at most this many characters (Windows allows 32,767 in all).
+#ifdef Q_OS_WIN
+constexpr qsizetype kArgumentBudget = 24000;
+#else
+constexpr qsizetype kArgumentBudget = 256 * 1024;
+#endif
+
+const QString kPartialPrefix = QStringLiteral(".corvane-");
+
+QString exitCodeMeaning(int code)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("a warning: some files could not be added");
+    case 2:
+        return QStringLiteral("a fatal error");
+    case 7:
+        return QStringLiteral("a command-line error");
+    case 8:
+        return QStringLiteral("not enough memory");
+    case 255:
+        return QStringLiteral("stopped by the user");
+    default:
+        return QStringLiteral("an unknown error");
+    }
+}
+
+bool isUnsafeInFileName(QChar c)
+{
+    static const QString reserved = QStringLiteral("/\\:*?\"<>|");
+    return c.unicode() < 0x20 || c.unicode() == 0x7f || reserved.contains(c);
+}
+
+// 7-Zip reads its list file line by line, trims each line and takes quotes
+// around it away; a name that this would change goes on the command line.
+bool listFileCanCarry(const QString& name)
+{
+    if (name.isEmpty() || name.front().isSpace() || name.back().isSpace() || name.front() == u'"')
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    return true;
+}
+
+QString describeRun(const PackRequest& request, const ProcessResult& result)
+{
+    const QString archiver = DisplayPath(request.archiver);
+    const QString folder = DisplayPath(request.folder);
+    if (!result.started)
+        return QStringLiteral("Cannot start the archiver %1: %2").arg(archiver, result.errorText);
+    if (result.crashed) {
+        return QStringLiteral("The archiver %1 crashed while packing %2: %3")
+            .arg(archiver, folder, result.errorText);
+    }
+    QString message = QStringLiteral("The archiver %1 failed while packing %2 (exit code %3, %4)")
+                          .arg(archiver, folder)
+                          .arg(result.exitCode)
+                          .arg(exitCodeMeaning(result.exitCode));
+    if (!result.errorText.isEmpty())
+        message += u": " + result.errorText;
+    return message;
+}
+
+// Empty when the archive lists exactly the expected names (UTF-8, sorted),
+// each once, as files.
+QString compareEntries(const QString& archive, const QList<QByteArray>& expected)
+{
+    ZipDirectory directory = ReadZipDirectory(archive);
+    if (!directory.error.isEmpty())
+        return directory.error;
+    for (const ZipEntry& entry : std::as_const(directory.entries)) {
+        if (entry.isFolder || entry.isLink) {
+            return QStringLiteral("it holds %1 \"%2\", which was not asked for")
+                .arg(entry.isLink ? QStringLiteral("the link") : QStringLiteral("the folder"),
+                     entry.name());
+        }
+    }
+    std::sort(directory.entries.begin(), directory.entries.end(),
+              [](const ZipEntry& a, const ZipEntry& b) { return a.utf8Name < b.utf8Name; });
+    qsizetype next = 0;
+    for (const ZipEntry& entry : std::as_const(directory.entries)) {
+        if (next < expected.size() && entry.utf8Name == expected.at(next)) {
+            ++next;
+            continue;
+        }
+        if (next < expected.size() && expected.at(next) < entry.utf8Name)
+            return QStringLiteral("it lacks \"%1\"").arg(QString::fromUtf8(expected.at(next)));
+        return QStringLiteral("it holds \"%1\", which was not asked for, or holds it twice")
+            .arg(entry.name());
+    }
+    if (next < expected.size())
+        return QStringLiteral("it lacks \"%1\"").arg(QString::fromUtf8(expected.at(next)));
+    return {};
+}
+
+} // namespace
+
+QString ArchiveFileName(const QString& pluginName)
+{
+    qsizetype begin = 0;
+    qsizetype end = pluginName.size();
+    while (begin < end && pluginName.at(begin) == u' ')
+        ++begin;
+    while (end > begin && pluginName.at(end - 1) == u' ')
+        --end;
+    QString name = pluginName.sliced(begin, end - begin).toLower();
+    for (QChar& c : name) {
+        if (isUnsafeInFileName(c))
+            c = u'_';
+    }
+    return name + u".zip";
+}
+
+QString FindArchiver(const QString& appFolder)
+{
+#ifdef Q_OS_WIN
+    const QString programName = QStringLiteral("7za.exe");
+#else
+    const QString programName = QStringLiteral("7za");
+#endif
+    const QFileInfo beside(appFolder + u'/' + programName);
+    if (beside.isFile() && beside.isExecutable())
+        return beside.absoluteFilePath();
+    return QStandardPaths::findExecutable(programName);
+}
+
+void RemoveStalePartialArchives(const QString& outputFolder)
+{
+    // The temporary names hold the id of the process that writes them.
+    static const QRegularExpression partialName(
+        QStringLiteral("^\\.corvane-(\\d{1,10})\\.(?:zip|list)$"));
+    const qint64 self = QCoreApplication::applicationPid();
+    const QStringList names =
+        QDir(outputFolder).entryList({kPartialPrefix + u'*'}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QRegularExpressionMatch match = partialName.match(name);
+        if (!match.hasMatch())
+            continue;
+        const qint64 owner = match.captured(1).toLongLong();
+        if (owner == self || !ProcessIsRunning(owner))
+            QFile::remove(outputFolder + u'/' + name);
+    }
+}
+
+IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackRequest& request)
+{
+    const QFileInfo target(request.archivePath);
+    const QString outputFolder = target.absolutePath();
+    if (!QDir().mkpath(outputFolder)) {
+        return IoResult::failure(
+            QStringLiteral("Cannot create the output folder %1").arg(DisplayPath(outputFolder)));
+    }
+    RemoveStalePartialArchives(outputFolder);
+    const QString stem =
+        outputFolder + u'/' + kPartialPrefix + QString::number(QCoreApplication::applicationPid());
+    const QString partial = stem + u".zip";
+    const QString listFile = stem + u".list";
+    auto fail = [&](const QString& message) {
+        QFile::remove(partial);
+        QFile::remove(listFile);
+        return IoResult::failure(message);
+    };
+
+    // Every name is relative to the folder's parent, so that the folder is the
+    // archive's one top-level folder; it starts with that folder's name, never
+    // with "-" or "@".
+    const QFileInfo folder(request.folder);
+    const QString top = folder.fileName();
+    QList<QByteArray> expected;
+    expected.reserve(request.files.size());
+    QList<QStringList> batches{{}};
+    {
+        QByteArray listed;
+        qsizetype batchChars = 0;
+        for (const QString& file : request.files) {
+            const QString name = top + u'/' + file;
+            expected.append(name.toUtf8());
+            if (listFileCanCarry(name)) {
+                listed += expected.last();
+                listed += '\n';
+                continue;
+            }
+            if (batchChars + name.size() > kArgumentBudget && !batches.last().isEmpty()) {
+                batches.append(QStringList());
+                batchChars = 0;
+            }
+            batches.last().append(name);
+            batchChars += name.size() + 3;
+        }
+        if (IoResult written = SaveFileAtomically(listFile, listed); !written.ok())
+            return fail(written.message());
+    }
+    std::sort(expected.begin(), expected.end());
+
+    // 7-Zip adds to an archive that exists; the fresh temporary archive is
+    // only ever added to by this loop. -spd: "*" and "?" in a name are
+    // letters, not wildcards.
+    QFile::remove(partial);
+    for (qsizetype i = 0; i < batches.size(); ++i) {
+        QStringList arguments{QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-spd"),
+                              QStringLiteral("-scsUTF-8"), QDir::toNativeSeparators(partial)};
+        if (i == 0)
+            arguments.append(u'@' + QDir::toNativeSeparators(listFile));
+        arguments.append(QStringLiteral("--"));
+        arguments += batches.at(i);
+        const ProcessResult result =
+            runner.run({request.archiver, arguments, folder.absolutePath()}, stop);
+        if (result.stopped || stop.requested())
+            return fail(
+                QStringLiteral("The archiver %1 was stopped").arg(DisplayPath(request.archiver)));
+        if (!result.started || result.crashed || result.exitCode != 0)
+            return fail(describeRun(request, result));
+    }
+
+    if (const QString wrong = compareEntries(partial, expected); !wrong.isEmpty()) {
+        return fail(QStringLiteral("The archiver %1 reported success, but %2 is not the archive "
+                                   "that was asked for: %3")
+                        .arg(DisplayPath(request.archiver), DisplayPath(partial), wrong));
+    }
+    QFile::remove(listFile);
+    std::error_code error;
+    std::filesystem::rename(partial.toStdU16String(), request.archivePath.toStdU16String(), error);
+    if (error) {
+        return fail(
+            QStringLiteral("Cannot replace %1: %2")
+                .arg(DisplayPath(request.archivePath), QString::fromStdString(error.message())));
+    }
+    return IoResult::success();
+}
+
+} // namespace corvane

@@ -1,0 +1,11 @@
+#include "base/stoprequest.h"
+
+namespace corvane {
+
+const StopRequest& StopRequest::never()
+{
+    static const StopRequest none;
+    return none;
+}
+
+} // namespace corvane

@@ -1,0 +1,148 @@
+#include "previews/previewimage.h"
+
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+// Formats whose images are drawn rather than photographed: JPEG would blur
+// their edges and lose their transparency.
+bool keepsSharpEdges(const QByteArray& format)
+{
+    return format == "png" || format == "gif" || format == "bmp" || format == "ico" ||
+           format == "cur";
+}
+
+// Rounded rather than cut off, so that an 81 x 10 image gives 80 x 10.
+QSize previewSize(QSize source)
+{
+    const auto shorter = [](int edge, int longer) {
+        return std::max(1, int(std::lround(double(edge) * kPreviewEdge / longer)));
+    };
+    if (source.width() >= source.height())
+        return {kPreviewEdge, shorter(source.height(), source.width())};
+    return {shorter(source.width(), source.height()), kPreviewEdge};
+}
+
+} // namespace
+
+namespace {
+
+quint32 bigEndian(const uchar* p, int bytes)
+{
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+quint32 littleEndian(const uchar* p, int bytes)
+{
+    quint32 value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+// The sizes that PNG, GIF and BMP state in their first bytes. Reading them
+// directly spares the image reader's set-up, which costs more than the read
+// itself and, across threads, waits on the plugin registry's lock.
+ImageHeader sniffHeader(const QByteArray& head)
+{
+    const auto* p = reinterpret_cast<const uchar*>(head.constData());
+    const qsizetype n = head.size();
+    if (n >= 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR")
+        return {true, QSize(int(bigEndian(p + 16, 4)), int(bigEndian(p + 20, 4)))};
+    if (n >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a")))
+        return {true, QSize(int(littleEndian(p + 6, 2)), int(littleEndian(p + 8, 2)))};
+    if (n >= 26 && head.startsWith("BM") && littleEndian(p + 14, 4) >= 40) {
+        // The height is negative for rows stored top-down.
+        const auto height = qint32(littleEndian(p + 22, 4));
+        return {true, QSize(int(littleEndian(p + 18, 4)), height < 0 ? -height : height)};
+    }
+    return {};
+}
+
+} // namespace
+
+ImageHeader ReadImageHeader(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const ImageHeader sniffed = sniffHeader(file.read(32));
+        if (sniffed.readable && sniffed.size.isValid())
+            return sniffed;
+    }
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid())
+        return {true, size};
+    return {};
+}
+
+PreviewResult WritePreviewImage(const QString& source, const QString& targetBase,
+                                const std::function<IoResult()>& prepareTarget)
+{
+    QImageReader reader(source);
+    reader.setAutoTransform(true);
+    // Asked before reading: the answer is that of the file's own format.
+    PreviewResult result;
+    result.png = keepsSharpEdges(reader.format());
+    const QSize stored = reader.size();
+    QImage image;
+    if (stored.isValid()) {
+        // The JPEG decoder uses this to decode at a fraction of the size.
+        reader.setScaledSize(previewSize(stored));
+        image = reader.read();
+    } else {
+        // Some formats tell their size only once decoded.
+        image = reader.read();
+        if (!image.isNull() && FitsPreview(image.size()))
+            return {PreviewResult::Result::Fits, false, {}};
+        if (!image.isNull())
+            image = image.scaled(previewSize(image.size()), Qt::KeepAspectRatio,
+                                 Qt::SmoothTransformation);
+    }
+    if (image.isNull())
+        return {PreviewResult::Result::Undecodable, false, reader.errorString()};
+    result.png = result.png || image.hasAlphaChannel();
+    if (!result.png)
+        image = image.convertToFormat(QImage::Format_RGB32);
+
+    const auto failed = [&result](QString message) {
+        result.result = PreviewResult::Result::WriteFailed;
+        result.message = std::move(message);
+        return result;
+    };
+    if (IoResult prepared = prepareTarget(); !prepared.ok())
+        return failed(prepared.message());
+    const QString target = targetBase + result.suffix();
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
+    QImageWriter writer(&file, result.png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
+    if (!result.png) {
+        writer.setQuality(85);
+        writer.setOptimizedWrite(true);
+    }
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return failed(
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), writer.errorString()));
+    }
+    if (!file.commit())
+        return failed(
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
+    result.result = PreviewResult::Result::Written;
+    return result;
+}
+
+} // namespace corvane

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "base/ioresult.h"
+#include "previews/filestamp.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace corvane {
+
+// What became of one source image.
+enum class PreviewKind : quint16 {
+    Fits = 1,        // shown as it is
+    PngPreview = 2,  // has a preview, written as PNG
+    JpegPreview = 3, // has a preview, written as JPEG
+    Undecodable = 4, // shown as it is, and named in the run's note
+};
+
+struct SourceRecord
+{
+    FileStamp stamp;
+    PreviewKind kind = PreviewKind::Fits;
+};
+
+// What the last run found for each source, as the previews folder's marker
+// file keeps it. Reading it must cost far less than looking at the images
+// again, so the names are views into the file's bytes, in the file's order,
+// which is the listing's.
+class PreviewManifest
+{
+public:
+    struct Entry
+    {
+        QStringView name;
+        SourceRecord record;
+    };
+    struct Group
+    {
+        QStringView name;
+        qsizetype first = 0; // index of its first entry in entries()
+        qsizetype count = 0;
+    };
+
+    // An unreadable, damaged or foreign file gives an empty manifest: it only
+    // costs the work it would have saved.
+    static PreviewManifest load(const QString& path);
+
+    const QList<Group>& groups() const { return m_groups; }
+    const QList<Entry>& entries() const { return m_entries; }
+
+private:
+    QByteArray m_bytes;
+    QList<Group> m_groups;
+    QList<Entry> m_entries;
+};
+
+struct ManifestGroup
+{
+    const QString* name;
+    const QStringList* files;
+};
+
+// Writes the records (one per file, group by group) for the next run.
+IoResult SavePreviewManifest(const QString& path, const QList<ManifestGroup>& groups,
+                             const QList<SourceRecord>& records);
+
+} // namespace corvane

@@ -1,0 +1,103 @@
+#include "workspace/appfolders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace corvane {
+
+namespace {
+
+// Paths are built by appending "/name", so a root folder keeps no trailing
+// separator of its own (C:/ becomes C:, / becomes the empty text).
+QString withoutTrailingSeparator(QString folder)
+{
+    while (folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        folder.chop(1);
+    return folder;
+}
+
+// A folder that the user may write to and that is not marked read-only for
+// everyone. The second test keeps a copy that was deliberately made read-only
+// installed-like even for an administrator, whom the system lets write anyway.
+bool isWritableFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.isDir() && info.isWritable() && (info.permissions() & anyWrite) != 0;
+}
+
+} // namespace
+
+AppFolders::AppFolders(QString appFolder)
+    : AppFolders(appFolder, appFolder + u"/template", appFolder)
+{
+    m_portable = true;
+}
+
+AppFolders::AppFolders(QString appFolder, QString templateFolder, QString dataFolder)
+    : m_appFolder(withoutTrailingSeparator(std::move(appFolder))),
+      m_templateFolder(withoutTrailingSeparator(std::move(templateFolder))),
+      m_dataFolder(withoutTrailingSeparator(std::move(dataFolder)))
+{
+}
+
+AppFolders AppFolders::forProgramFolder(const QString& programFolder,
+                                        const QString& installedTemplates,
+                                        const QString& userDataFolder)
+{
+    if (QFileInfo(programFolder + u"/template").isDir() && isWritableFolder(programFolder))
+        return AppFolders(programFolder);
+    const QString templates = QDir::cleanPath(programFolder + u'/' + installedTemplates);
+    return AppFolders(programFolder, templates, userDataFolder);
+}
+
+AppFolders AppFolders::ofExecutable()
+{
+    return forProgramFolder(QCoreApplication::applicationDirPath(),
+                            QStringLiteral(CORVANE_INSTALLED_TEMPLATES),
+                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString AppFolders::pluginFolder() const
+{
+    return m_dataFolder + u"/plugin";
+}
+
+QString AppFolders::workFolder(const QString& prefix) const
+{
+    return pluginFolder() + u'/' + prefix;
+}
+
+QString AppFolders::outputFolder() const
+{
+    return m_dataFolder + u"/output";
+}
+
+QString AppFolders::templateFile(const QString& fileName) const
+{
+    return m_templateFolder + u'/' + fileName;
+}
+
+QString AppFolders::workFile(const QString& prefix, const QString& fileName) const
+{
+    return workFolder(prefix) + u'/' + fileName;
+}
+
+IoResult AppFolders::createDataFolders() const
+{
+    if (m_portable)
+        return IoResult::success();
+    if (m_dataFolder.isEmpty())
+        return IoResult::failure(QStringLiteral("Cannot find the user's data folder"));
+    for (const QString& folder : {pluginFolder(), outputFolder()}) {
+        if (!QDir().mkpath(folder)) {
+            return IoResult::failure(
+                QStringLiteral("Cannot create the folder %1").arg(DisplayPath(folder)));
+        }
+    }
+    return IoResult::success();
+}
+
+} // namespace corvane

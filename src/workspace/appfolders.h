@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/ioresult.h"
+
+#include <QString>
+
+namespace corvane {
+
+// Where the program finds its templates and keeps its work folders and
+// archives. A portable copy keeps everything in its own folder, the
+// application folder: template/, plugin/ and output/ beside the executable.
+// An installed program reads the templates from its share folder and keeps
+// plugin/ and output/ in the user's data folder.
+class AppFolders
+{
+public:
+    // Everything inside appFolder.
+    explicit AppFolders(QString appFolder);
+
+    // Templates in templateFolder, plugin/ and output/ inside dataFolder;
+    // appFolder is the program's own folder, where an archiver may lie.
+    AppFolders(QString appFolder, QString templateFolder, QString dataFolder);
+
+    // The folders for a program in programFolder: the folder itself when it
+    // holds template/ and is writable, otherwise the installed templates (at
+    // installedTemplates, relative to programFolder) and userDataFolder.
+    static AppFolders forProgramFolder(const QString& programFolder,
+                                       const QString& installedTemplates,
+                                       const QString& userDataFolder);
+
+    // The folders of the running executable, as forProgramFolder decides,
+    // with the user's data folder of this application.
+    static AppFolders ofExecutable();
+
+    bool isPortable() const { return m_portable; }
+    const QString& appFolder() const { return m_appFolder; }
+    const QString& templateFolder() const { return m_templateFolder; }
+    QString pluginFolder() const;
+    QString workFolder(const QString& prefix) const;
+    QString outputFolder() const;
+    QString templateFile(const QString& fileName) const;
+    QString workFile(const QString& prefix, const QString& fileName) const;
+
+    // An installed program makes plugin/ and output/ in the user's data folder
+    // on first use; a portable folder is used as it is.
+    IoResult createDataFolders() const;
+
+private:
+    QString m_appFolder;
+    QString m_templateFolder;
+    QString m_dataFolder;
+    bool m_portable = false;
+};
+
+} // namespace corvane

@@ -1,0 +1,212 @@
+#include "workspace/imagecopy.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <filesystem>
+#include <system_error>
+
+namespace corvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+QString comparablePath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+bool isInside(const QString& inner, const QString& outer)
+{
+    const Qt::CaseSensitivity cs =
+#ifdef Q_OS_WIN
+        Qt::CaseInsensitive;
+#else
+        Qt::CaseSensitive;
+#endif
+    if (inner.compare(outer, cs) == 0)
+        return true;
+    const QString folder = outer.endsWith(u'/') ? outer : outer + u'/';
+    return inner.startsWith(folder, cs);
+}
+
+// The name as text, or an empty text when the file system's bytes are not
+// text in its encoding.
+QString decodedName(const fs::path& name)
+{
+#ifdef Q_OS_WIN
+    const QString text = QString::fromStdWString(name.native());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isSurrogate()) {
+            if (!text.at(i).isHighSurrogate() || i + 1 >= text.size() ||
+                !text.at(i + 1).isLowSurrogate())
+                return {};
+            ++i;
+        }
+    }
+    return text;
+#else
+    QStringDecoder decoder(QStringConverter::System);
+    const QString text = decoder.decode(QByteArrayView(name.native()));
+    return decoder.hasError() ? QString() : text;
+#endif
+}
+
+QString shownRaw(const fs::path& name)
+{
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(name.native());
+#else
+    return QString::fromUtf8(name.native());
+#endif
+}
+
+QString describe(const std::error_code& error)
+{
+    return QString::fromLocal8Bit(error.message());
+}
+
+class Copier
+{
+public:
+    Copier(const StopRequest& stop, FolderCopy& outcome) : m_stop(stop), m_outcome(outcome) {}
+
+    // False when the copy has to end: a failure, or a stop request.
+    bool copyFolder(const fs::path& from, const fs::path& to, const QString& relative)
+    {
+        std::error_code error;
+        fs::directory_iterator it(from, error);
+        if (error)
+            return fail(QStringLiteral("Cannot list %1: %2")
+                            .arg(DisplayPath(QString::fromStdU16String(from.u16string())),
+                                 describe(error)));
+        for (; it != fs::directory_iterator(); it.increment(error)) {
+            const fs::directory_entry& entry = *it;
+            if (m_stop.requested()) {
+                m_outcome.stopped = true;
+                return false;
+            }
+            const fs::path name = entry.path().filename();
+            const QString text = decodedName(name);
+            if (text.isEmpty()) {
+                skip(relative + shownRaw(name),
+                     QStringLiteral("its name cannot be read as text in the file system's "
+                                    "encoding"));
+                continue;
+            }
+            const QString path = relative + text;
+            // The type of the entry itself: a link is never followed.
+            const fs::file_status status = entry.symlink_status(error);
+            if (error)
+                return fail(QStringLiteral("Cannot read %1: %2").arg(path, describe(error)));
+            const fs::path target = to / name;
+            switch (status.type()) {
+            case fs::file_type::directory:
+                fs::create_directory(target, error);
+                if (error)
+                    return fail(QStringLiteral("Cannot create the folder %1: %2")
+                                    .arg(DisplayPath(QString::fromStdU16String(target.u16string())),
+                                         describe(error)));
+                if (!copyFolder(entry.path(), target, path + u'/'))
+                    return false;
+                break;
+            case fs::file_type::regular:
+                if (!copyFile(entry.path(), target, path))
+                    return false;
+                break;
+            case fs::file_type::symlink:
+                skip(path, QStringLiteral("a symbolic link"));
+                break;
+            default:
+                skip(path, QStringLiteral("not a file or folder (a pipe, socket or device)"));
+                break;
+            }
+        }
+        if (error)
+            return fail(QStringLiteral("Cannot list %1: %2")
+                            .arg(DisplayPath(QString::fromStdU16String(from.u16string())),
+                                 describe(error)));
+        return true;
+    }
+
+private:
+    bool copyFile(const fs::path& from, const fs::path& to, const QString& path)
+    {
+        std::error_code error;
+        // A link already in the target's place is replaced, not written through.
+        if (fs::is_symlink(fs::symlink_status(to, error)))
+            fs::remove(to, error);
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+        if (error)
+            return fail(QStringLiteral("Cannot copy %1 to %2: %3")
+                            .arg(path, DisplayPath(QString::fromStdU16String(to.u16string())),
+                                 describe(error)));
+        return true;
+    }
+
+    void skip(const QString& path, const QString& reason)
+    {
+        // A name with a line break still fits on the note's one line.
+        QString shown = path;
+        for (QChar& c : shown) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) ||
+                c == QChar(0x2029))
+                c = u'?';
+        }
+        m_outcome.skipped.append(u'"' + shown + u"\" (" + reason + u')');
+    }
+
+    bool fail(const QString& message)
+    {
+        m_outcome.result = IoResult::failure(message);
+        return false;
+    }
+
+    const StopRequest& m_stop;
+    FolderCopy& m_outcome;
+};
+
+} // namespace
+
+QString OverlapRefusal(const QString& source, const QString& folder, const QString& folderKind)
+{
+    const QString from = comparablePath(source);
+    const QString app = comparablePath(folder);
+    if (isInside(from, app)) {
+        return QStringLiteral("The images folder %1 lies inside the %2 %3: give a folder outside "
+                              "it")
+            .arg(DisplayPath(source), folderKind, DisplayPath(folder));
+    }
+    if (isInside(app, from)) {
+        return QStringLiteral("The images folder %1 contains the %2 %3: give a folder that holds "
+                              "only your image groups")
+            .arg(DisplayPath(source), folderKind, DisplayPath(folder));
+    }
+    return {};
+}
+
+FolderCopy CopyFolderContents(const QString& source, const QString& target, const StopRequest& stop)
+{
+    FolderCopy outcome;
+    const QFileInfo from(source);
+    if (!from.isDir()) {
+        outcome.result = IoResult::failure(
+            from.exists()
+                ? QStringLiteral("The images folder %1 is not a folder").arg(DisplayPath(source))
+                : QStringLiteral("The images folder %1 does not exist").arg(DisplayPath(source)));
+        return outcome;
+    }
+    if (!QDir().mkpath(target)) {
+        outcome.result = IoResult::failure(
+            QStringLiteral("Cannot create the work folder %1").arg(DisplayPath(target)));
+        return outcome;
+    }
+    Copier copier(stop, outcome);
+    copier.copyFolder(fs::path(source.toStdU16String()), fs::path(target.toStdU16String()), {});
+    return outcome;
+}
+
+} // namespace corvane

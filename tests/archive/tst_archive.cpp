@@ -1,0 +1,298 @@
+#include "archive/archive.h"
+#include "archive/zipdirectory.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+namespace {
+
+// A work folder "plugin_9" inside plugin/, an output folder beside it, and an
+// older archive that a failed run must keep.
+struct PackFixture
+{
+    QTemporaryDir dir;
+    QString folder = dir.filePath(u"plugin/plugin_9"_s);
+    QString output = dir.filePath(u"output"_s);
+    QString archive = output + u"/pack.zip"_s;
+
+    PackFixture()
+    {
+        test::writeFile(folder + u"/plugin.php"_s, "<?php");
+        test::writeFile(output + u"/pack.zip"_s, "older archive");
+    }
+    PackRequest request(const QString& archiver, const QStringList& files) const
+    {
+        return {archiver, folder, files, archive};
+    }
+    QStringList outputEntries() const { return QDir(output).entryList(QDir::Files | QDir::Hidden); }
+};
+
+// An executable shell script that plays the archiver.
+QString writeScript(const QString& dir, const QByteArray& body)
+{
+    const QString path = dir + u"/7za"_s;
+    test::writeFile(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+QStringList entryNames(const QString& archive)
+{
+    const ZipDirectory directory = ReadZipDirectory(archive);
+    if (!directory.error.isEmpty())
+        return {u"<"_s + directory.error + u'>'};
+    QStringList names;
+    for (const ZipEntry& entry : directory.entries)
+        names.append(entry.name());
+    names.sort();
+    return names;
+}
+
+QString sevenZip()
+{
+    return QStandardPaths::findExecutable(u"7za"_s);
+}
+
+} // namespace
+
+class TestArchive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void archiveFileName_data();
+    void archiveFileName();
+    void junkIsNeverPublished_data();
+    void junkIsNeverPublished();
+    void zip64DirectoryIsRead();
+    void namesTooManyForOneCommandLine();
+    void realArchiverPacksExactlyTheNames();
+    void realArchiverWritesZip64ForManyFiles();
+    void longArchiveNames();
+    void stoppedArchiverIsEnded();
+    void killedArchiverFails();
+    void stalePartialArchives();
+};
+
+void TestArchive::archiveFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("plain") << u"My Image Plugin"_s << u"my image plugin.zip"_s;
+    QTest::newRow("trimmed") << u"  BannerPack "_s << u"bannerpack.zip"_s;
+    QTest::newRow("only spaces") << u"   "_s << u".zip"_s;
+    QTest::newRow("tabs are not trimmed") << u"\tA"_s << u"_a.zip"_s;
+    QTest::newRow("separators") << u"../../etc/x"_s << u".._.._etc_x.zip"_s;
+    QTest::newRow("windows reserved") << u"a\\b:c*d?e\"f<g>h|i"_s << u"a_b_c_d_e_f_g_h_i.zip"_s;
+    QTest::newRow("control characters") << u"a\r\nb\u007f"_s << u"a__b_.zip"_s;
+    QTest::newRow("non-ASCII lower-cased") << u"ÜBER Plugin"_s << u"über plugin.zip"_s;
+}
+
+void TestArchive::archiveFileName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QCOMPARE(ArchiveFileName(name), file);
+}
+
+void TestArchive::junkIsNeverPublished_data()
+{
+    QTest::addColumn<QByteArray>("archive"); // what the archiver leaves, exiting 0
+    QTest::addColumn<QString>("cause");
+    const QStringList asked{u"plugin_9/plugin.php"_s, u"plugin_9/G/a.png"_s};
+    QTest::newRow("junk") << "PK junk that is no archive"_ba << u"end-of-central-directory"_s;
+    QTest::newRow("nothing") << QByteArray() << u"too short"_s;
+    QTest::newRow("one file missing")
+        << test::ZipDirectoryBytes({asked.first()}) << u"lacks \"plugin_9/G/a.png\""_s;
+    QTest::newRow("one file more")
+        << test::ZipDirectoryBytes(asked + QStringList{u"plugin_9/.env"_s})
+        << u"\"plugin_9/.env\", which was not asked for"_s;
+    QTest::newRow("one file twice")
+        << test::ZipDirectoryBytes(asked + QStringList{asked.first()}) << u"twice"_s;
+    QTest::newRow("a folder entry")
+        << test::ZipDirectoryBytes(asked + QStringList{u"plugin_9/G/"_s}) << u"the folder"_s;
+    QTest::newRow("a cut directory")
+        << test::ZipDirectoryBytes(asked).mid(10) << u"outside the file"_s;
+}
+
+void TestArchive::junkIsNeverPublished()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, cause);
+    PackFixture f;
+    test::FakeProcessRunner runner;
+    runner.handler = [&](const ProcessCall& call, const StopRequest&) {
+        test::writeFile(QDir::fromNativeSeparators(call.arguments.at(4)), archive);
+        return ProcessResult{true, false, false, 0, {}};
+    };
+    const IoResult result = PackFiles(runner, StopRequest::never(),
+                                      f.request(u"/bin/7za"_s, {u"plugin.php"_s, u"G/a.png"_s}));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(u"not the archive that was asked for"_s) &&
+                 result.message().contains(cause),
+             qPrintable(result.message()));
+    QCOMPARE(test::readFile(f.archive), "older archive"_ba);
+    QCOMPARE(f.outputEntries(), QStringList{u"pack.zip"_s});
+}
+
+void TestArchive::zip64DirectoryIsRead()
+{
+    QTemporaryDir dir;
+    const QStringList names{u"p/a.png"_s, u"p/ü ?*.png"_s};
+    test::writeFile(dir.filePath(u"z.zip"_s), test::ZipDirectoryBytes(names, true));
+    QCOMPARE(entryNames(dir.filePath(u"z.zip"_s)), names);
+}
+
+void TestArchive::namesTooManyForOneCommandLine()
+{
+    // Names that the list file cannot carry (trailing spaces) go on command
+    // lines of bounded length, all into the one fresh archive.
+    PackFixture f;
+    QStringList files;
+    for (int i = 0; i < 3000; ++i)
+        files.append(u"G/%1 "_s.arg(i, 100, 10, QChar(u'0')));
+    test::FakeProcessRunner runner;
+    const IoResult result = PackFiles(runner, StopRequest::never(), f.request(u"7za"_s, files));
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(runner.calls.size(), 2);
+    QVERIFY(runner.calls.at(0).arguments.join(u' ').size() < 300 * 1024);
+    QCOMPARE(entryNames(f.archive).size(), 3000);
+}
+
+void TestArchive::realArchiverPacksExactlyTheNames()
+{
+    QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
+    PackFixture f;
+    const QStringList files{
+        u"plugin.php"_s,           u"G/line\nbreak.png"_s, u"G/trailing .png "_s,
+        u"G/st*r?.png"_s,          u"G/-dash.png"_s,       u"G/@at.png"_s,
+        u"G/\"quoted\" 'x'.png"_s, u"G/back\\slash.png"_s, u"G/Ünï 漢.png"_s,
+        u"G/#FILENAME#.png"_s,     u"G/\tlead tab.png"_s};
+    for (const QString& file : files)
+        test::writeFile(f.folder + u'/' + file, file.toUtf8());
+    // Files beside them, whose names the wildcards would match.
+    for (const char* other : {"G/star.png", "G/stXr1.png", "G/other.png", "stray.txt"})
+        test::writeFile(f.folder + u'/' + QString::fromUtf8(other), "not asked for");
+    SystemProcessRunner runner;
+
+    const IoResult result = PackFiles(runner, StopRequest::never(), f.request(sevenZip(), files));
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QStringList expected;
+    for (const QString& file : files)
+        expected.append(u"plugin_9/"_s + file);
+    expected.sort();
+    QCOMPARE(entryNames(f.archive), expected);
+    QCOMPARE(f.outputEntries(), QStringList{u"pack.zip"_s});
+
+    // 7-Zip itself reads back the same contents.
+    QProcess test7z;
+    test7z.start(sevenZip(), {u"t"_s, f.archive});
+    QVERIFY(test7z.waitForFinished(60000));
+    QCOMPARE(test7z.exitCode(), 0);
+}
+
+void TestArchive::realArchiverWritesZip64ForManyFiles()
+{
+    QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
+    PackFixture f;
+    QStringList files{u"plugin.php"_s};
+    for (int i = 0; i < 0x10000 + 10; ++i) {
+        const QString file = u"G/%1.png"_s.arg(i);
+        QFile empty(f.folder + u'/' + file);
+        if (i == 0)
+            QVERIFY(QDir().mkpath(f.folder + u"/G"_s));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        files.append(file);
+    }
+    SystemProcessRunner runner;
+    const IoResult result = PackFiles(runner, StopRequest::never(), f.request(sevenZip(), files));
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(ReadZipDirectory(f.archive).entries.size(), files.size());
+}
+
+void TestArchive::longArchiveNames()
+{
+    QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
+    PackFixture f;
+    // 251 bytes of name and ".zip": the most that the file system takes.
+    const QString name = QString(251, u'n') + u".zip";
+    PackRequest request = f.request(sevenZip(), {u"plugin.php"_s});
+    request.archivePath = f.output + u'/' + name;
+    SystemProcessRunner runner;
+    const IoResult result = PackFiles(runner, StopRequest::never(), request);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(entryNames(request.archivePath), QStringList{u"plugin_9/plugin.php"_s});
+}
+
+void TestArchive::stoppedArchiverIsEnded()
+{
+    PackFixture f;
+    // Leaves a partial archive, says who it is, then hangs.
+    const QString archiver =
+        writeScript(f.dir.path(), "printf junk > \"$5\"\necho $$ > \"$0.pid\"\nexec sleep 600\n");
+    SystemProcessRunner runner;
+    StopRequest stop;
+    IoResult result = IoResult::success();
+    std::thread run(
+        [&] { result = PackFiles(runner, stop, f.request(archiver, {u"plugin.php"_s})); });
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, 20000);
+    const qint64 pid = test::readFile(archiver + u".pid"_s).trimmed().toLongLong();
+    const auto asked = std::chrono::steady_clock::now();
+    stop.request();
+    run.join();
+
+    QVERIFY(std::chrono::steady_clock::now() - asked < std::chrono::seconds(5));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(u"stopped"_s), qPrintable(result.message()));
+    QVERIFY(test::processGone(pid));
+    QCOMPARE(test::readFile(f.archive), "older archive"_ba);
+    QCOMPARE(f.outputEntries(), QStringList{u"pack.zip"_s});
+}
+
+void TestArchive::killedArchiverFails()
+{
+    PackFixture f;
+    const QString archiver = writeScript(f.dir.path(), "printf junk > \"$5\"\nkill -9 $$\n");
+    SystemProcessRunner runner;
+    const IoResult result =
+        PackFiles(runner, StopRequest::never(), f.request(archiver, {u"plugin.php"_s}));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(u"crashed"_s), qPrintable(result.message()));
+    QCOMPARE(test::readFile(f.archive), "older archive"_ba);
+    QCOMPARE(f.outputEntries(), QStringList{u"pack.zip"_s});
+}
+
+void TestArchive::stalePartialArchives()
+{
+    QTemporaryDir output;
+    QProcess ended;
+    ended.start(u"sh"_s, {u"-c"_s, u"echo $$"_s});
+    QVERIFY(ended.waitForFinished());
+    const qint64 dead = ended.readAllStandardOutput().trimmed().toLongLong();
+    QVERIFY(dead > 0);
+    const qint64 alive = 1; // init runs as long as the system does
+    for (const QString& name :
+         {u".corvane-%1.zip"_s.arg(dead), u".corvane-%1.list"_s.arg(dead),
+          u".corvane-%1.zip"_s.arg(alive), u".corvane-x.zip"_s, u"user's.zip"_s})
+        test::writeFile(output.filePath(name), "x");
+
+    RemoveStalePartialArchives(output.path());
+    QCOMPARE(QDir(output.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u".corvane-%1.zip"_s.arg(alive), u".corvane-x.zip"_s, u"user's.zip"_s}));
+}
+
+QTEST_GUILESS_MAIN(TestArchive)
+#include "tst_archive.moc"

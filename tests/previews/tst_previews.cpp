@@ -1,0 +1,339 @@
+#include "previews/previews.h"
+#include "scan/folderlisting.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+namespace {
+
+QImage filled(int width, int height, QColor colour, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, format);
+    image.fill(colour);
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        qFatal("cannot encode a %s fixture: %s", format, qPrintable(writer.errorString()));
+    return bytes;
+}
+
+// An animated GIF of two frames, the first red, the second blue. Qt writes no
+// GIF, so the file is put together here: every code is a literal, and a clear
+// code after each pair keeps the code width at three bits.
+QByteArray twoFrameGif(int width, int height)
+{
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](int value) {
+        gif += char(value & 0xff);
+        gif += char((value >> 8) & 0xff);
+    };
+    word(width);
+    word(height);
+    gif += char(0x80); // a global colour table of two entries
+    gif += char(0);
+    gif += char(0);
+    gif += QByteArray::fromHex("ff00000000ff"); // red, blue
+    gif += QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301000000");
+    for (int colour = 0; colour < 2; ++colour) {
+        gif += QByteArray::fromHex("21f9040014000000"); // 0.2 s per frame
+        gif += char(0x2c);
+        word(0);
+        word(0);
+        word(width);
+        word(height);
+        gif += char(0);
+        gif += char(2); // the smallest code size: clear is 4, end is 5
+
+        QByteArray data;
+        quint32 bits = 0;
+        int used = 0;
+        const auto putCode = [&](quint32 code) {
+            bits |= code << used;
+            used += 3;
+            while (used >= 8) {
+                data += char(bits & 0xff);
+                bits >>= 8;
+                used -= 8;
+            }
+        };
+        for (int pixel = 0; pixel < width * height; ++pixel) {
+            if (pixel % 2 == 0)
+                putCode(4);
+            putCode(quint32(colour));
+        }
+        putCode(5);
+        if (used > 0)
+            data += char(bits & 0xff);
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const QByteArray block = data.mid(at, 255);
+            gif += char(block.size());
+            gif += block;
+        }
+        gif += char(0);
+    }
+    gif += char(0x3b);
+    return gif;
+}
+
+struct Work
+{
+    QTemporaryDir dir;
+    QString path() const { return dir.path(); }
+    void put(const QString& relative, const QByteArray& bytes) const
+    {
+        test::writeFile(dir.path() + u'/' + relative, bytes);
+    }
+};
+
+QList<ImageGroup> groupsOf(const QString& workFolder)
+{
+    QList<ImageGroup> groups;
+    for (const QString& name : ListSubDirs(workFolder))
+        groups.append({name, ListGroupFiles(workFolder + u'/' + name).names});
+    return groups;
+}
+
+QDateTime modified(const QString& path)
+{
+    return QFileInfo(path).lastModified();
+}
+
+} // namespace
+
+class TestPreviews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void whichImagesGetOne_data();
+    void whichImagesGetOne();
+    void animatedGifGivesItsFirstFrame();
+    void undecodableSourcesShowThemselves();
+    void smallImagesLeaveNoPreviewFolder();
+    void unchangedSourcesAreReused();
+    void damagedManifestOnlyCostsTheWork();
+    void previewFolderNeverTakesAUserName();
+    void previewFolderIsNeverAGroup();
+};
+
+void TestPreviews::whichImagesGetOne_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("preview"); // suffix of the preview, or empty: none
+    QTest::addColumn<QSize>("size");
+
+    const QImage alpha = filled(300, 150, QColor(0, 128, 0, 100), QImage::Format_ARGB32);
+    QTest::newRow("80 x 80 PNG") << encoded(filled(80, 80, Qt::red), "png") << QString() << QSize();
+    QTest::newRow("81 wide PNG") << encoded(filled(81, 10, Qt::red), "png") << u".png"_s
+                                 << QSize(80, 10);
+    QTest::newRow("81 high JPEG") << encoded(filled(20, 81, Qt::red), "jpeg") << u".jpg"_s
+                                  << QSize(20, 80);
+    QTest::newRow("photo") << encoded(filled(1200, 800, Qt::blue), "jpeg") << u".jpg"_s
+                           << QSize(80, 53);
+    QTest::newRow("transparent PNG") << encoded(alpha, "png") << u".png"_s << QSize(80, 40);
+    QTest::newRow("BMP") << encoded(filled(90, 300, Qt::gray), "bmp") << u".png"_s << QSize(24, 80);
+    QTest::newRow("ICO") << encoded(filled(128, 128, Qt::yellow), "ico") << u".png"_s
+                         << QSize(80, 80);
+    QTest::newRow("WebP photo") << encoded(filled(400, 200, Qt::cyan), "webp") << u".jpg"_s
+                                << QSize(80, 40);
+    QTest::newRow("WebP with alpha") << encoded(alpha, "webp") << u".png"_s << QSize(80, 40);
+    QTest::newRow("one pixel high")
+        << encoded(filled(1000, 1, Qt::red), "png") << u".png"_s << QSize(80, 1);
+}
+
+void TestPreviews::whichImagesGetOne()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, preview);
+    QFETCH(QSize, size);
+
+    Work work;
+    // The extension only admits the file as an image; the decoder goes by its content.
+    work.put(u"Buy Now/it's a picture.png"_s, bytes);
+    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QVERIFY(set.undecodable.isEmpty());
+
+    if (preview.isEmpty()) {
+        QCOMPARE(set.previewOf(0, 0), QString());
+        QVERIFY(set.files.isEmpty());
+        return;
+    }
+    const QString expected = u"corvane-previews/Buy Now/it's a picture.png"_s + preview;
+    QCOMPARE(set.previewOf(0, 0), expected);
+    QCOMPARE(set.files, QStringList{expected});
+    QImageReader reader(work.path() + u'/' + expected);
+    QCOMPARE(reader.format(), preview == u".png"_s ? "png"_ba : "jpeg"_ba);
+    QCOMPARE(reader.size(), size);
+    // The source itself is never touched.
+    QCOMPARE(test::readFile(work.path() + u"/Buy Now/it's a picture.png"_s), bytes);
+}
+
+void TestPreviews::animatedGifGivesItsFirstFrame()
+{
+    Work work;
+    work.put(u"G/anim.gif"_s, twoFrameGif(120, 60));
+    QImageReader source(work.path() + u"/G/anim.gif"_s);
+    QCOMPARE(source.imageCount(), 2);
+
+    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QCOMPARE(set.previewOf(0, 0), u"corvane-previews/G/anim.gif.png"_s);
+    const QImage preview(work.path() + u"/corvane-previews/G/anim.gif.png"_s);
+    QCOMPARE(preview.size(), QSize(80, 40));
+    QCOMPARE(preview.pixelColor(40, 20), QColor(Qt::red));
+}
+
+void TestPreviews::undecodableSourcesShowThemselves()
+{
+    Work work;
+    // A header that promises a large image whose data is missing, a file that
+    // is no image, and a good photo beside them.
+    QByteArray truncated = encoded(filled(500, 500, Qt::red), "png");
+    truncated.truncate(60);
+    work.put(u"G/a-broken.png"_s, truncated);
+    work.put(u"G/b-notes.jpg"_s, "not an image at all");
+    work.put(u"G/c-photo.jpg"_s, encoded(filled(200, 200, Qt::red), "jpeg"));
+
+    for (int run = 0; run < 2; ++run) { // the second run answers from what the first found
+        const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+        QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+        QCOMPARE(set.undecodable, (QStringList{u"G/a-broken.png"_s, u"G/b-notes.jpg"_s}));
+        QCOMPARE(set.previews.at(0),
+                 (QStringList{QString(), QString(), u"corvane-previews/G/c-photo.jpg.jpg"_s}));
+    }
+}
+
+void TestPreviews::smallImagesLeaveNoPreviewFolder()
+{
+    Work work;
+    work.put(u"G/small.png"_s, encoded(filled(32, 32, Qt::red), "png"));
+    work.put(u"G/broken.png"_s, "x");
+    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QVERIFY(set.files.isEmpty());
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"G"_s});
+}
+
+void TestPreviews::unchangedSourcesAreReused()
+{
+    Work work;
+    work.put(u"G/kept.jpg"_s, encoded(filled(400, 400, Qt::red), "jpeg"));
+    work.put(u"G/changed.png"_s, encoded(filled(400, 400, Qt::red), "png"));
+    work.put(u"G/removed.png"_s, encoded(filled(400, 400, Qt::red), "png"));
+    work.put(u"Gone/x.png"_s, encoded(filled(400, 400, Qt::red), "png"));
+    const QString previews = work.path() + u"/corvane-previews"_s;
+
+    PreviewSet first = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY2(first.result.ok(), qPrintable(first.result.message()));
+    QCOMPARE(first.files.size(), 4);
+    const QDateTime keptAt = modified(previews + u"/G/kept.jpg.jpg"_s);
+    const QDateTime changedAt = modified(previews + u"/G/changed.png.png"_s);
+
+    // Coarse file times must not hide the change below.
+    QTest::qWait(1100);
+    work.put(u"G/changed.png"_s, encoded(filled(100, 400, Qt::blue), "png"));
+    QVERIFY(QFile::remove(work.path() + u"/G/removed.png"_s));
+    QVERIFY(QDir(work.path() + u"/Gone"_s).removeRecursively());
+
+    const PreviewSet second = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY2(second.result.ok(), qPrintable(second.result.message()));
+    QCOMPARE(second.files, (QStringList{u"corvane-previews/G/changed.png.png"_s,
+                                        u"corvane-previews/G/kept.jpg.jpg"_s}));
+    QCOMPARE(modified(previews + u"/G/kept.jpg.jpg"_s), keptAt);
+    QVERIFY(modified(previews + u"/G/changed.png.png"_s) > changedAt);
+    QCOMPARE(QImage(previews + u"/G/changed.png.png"_s).size(), QSize(20, 80));
+    // Previews of sources that are gone go with them.
+    QVERIFY(!QFileInfo::exists(previews + u"/G/removed.png.png"_s));
+    QVERIFY(!QFileInfo::exists(previews + u"/Gone"_s));
+
+    // A preview deleted by hand is made again, though its source is unchanged.
+    QVERIFY(QFile::remove(previews + u"/G/kept.jpg.jpg"_s));
+    const PreviewSet third = MakePreviews(work.path(), groupsOf(work.path()));
+    QCOMPARE(third.files, second.files);
+    QVERIFY(QFileInfo::exists(previews + u"/G/kept.jpg.jpg"_s));
+}
+
+void TestPreviews::damagedManifestOnlyCostsTheWork()
+{
+    Work work;
+    work.put(u"G/a.jpg"_s, encoded(filled(400, 400, Qt::red), "jpeg"));
+    work.put(u"G/b.png"_s, encoded(filled(20, 20, Qt::red), "png"));
+    const QString marker = work.path() + u"/corvane-previews/.corvane-previews"_s;
+    QVERIFY(MakePreviews(work.path(), groupsOf(work.path())).result.ok());
+    const QByteArray good = test::readFile(marker);
+
+    for (const QByteArray& damaged :
+         {QByteArray(), good.left(good.size() - 3), QByteArray(good + "x"),
+          QByteArray("CVP3 and then nonsense")}) {
+        test::writeFile(marker, damaged);
+        const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+        QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+        QCOMPARE(set.files, QStringList{u"corvane-previews/G/a.jpg.jpg"_s});
+        QCOMPARE(test::readFile(marker), good);
+    }
+}
+
+void TestPreviews::previewFolderNeverTakesAUserName()
+{
+    Work work;
+    const QByteArray photo = encoded(filled(300, 300, Qt::red), "jpeg");
+    work.put(u"corvane-previews/mine.jpg"_s, photo);
+    work.put(u"corvane-previews-2"_s, "a file, not a folder");
+
+    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QCOMPARE(set.files, QStringList{u"corvane-previews-3/corvane-previews/mine.jpg.jpg"_s});
+    QCOMPARE(ListSubDirs(work.path()), QStringList{u"corvane-previews"_s});
+    QCOMPARE(QDir(work.path() + u"/corvane-previews"_s)
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"mine.jpg"_s});
+    QCOMPARE(test::readFile(work.path() + u"/corvane-previews-2"_s), "a file, not a folder"_ba);
+
+    // The next run finds its own folder again, also once the names before
+    // it are free.
+    const QString preview = work.path() + u'/' + set.files.first();
+    const QDateTime madeAt = modified(preview);
+    QVERIFY(QFile::remove(work.path() + u"/corvane-previews-2"_s));
+    const PreviewSet again = MakePreviews(work.path(), groupsOf(work.path()));
+    QCOMPARE(again.files, set.files);
+    QCOMPARE(modified(preview), madeAt);
+}
+
+void TestPreviews::previewFolderIsNeverAGroup()
+{
+    Work work;
+    work.put(u"A/photo.jpg"_s, encoded(filled(300, 300, Qt::red), "jpeg"));
+    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QCOMPARE(ListSubDirs(work.path()), QStringList{u"A"_s});
+    QCOMPARE(groupsOf(work.path()).first().files, QStringList{u"photo.jpg"_s});
+    // No path segment of a published preview is hidden.
+    for (const QString& file : set.files) {
+        for (const QString& segment : file.split(u'/'))
+            QVERIFY2(!segment.startsWith(u'.'), qPrintable(file));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPreviews)
+#include "tst_previews.moc"
