@@ -57,7 +57,8 @@ bench:
 	bench/run.sh
 
 format:
-	find src tests bench \( -name "*.cpp" -o -name "*.h" \) | xargs clang-format -i
+	find src tests bench -name node_modules -prune -o \( -name "*.cpp" -o -name "*.h" \) -print0 | \
+		xargs -0 clang-format -i
 
 clean:
 	rm -rf build build-sanitize build-bench
