@@ -11,6 +11,7 @@
 #include "generator/generation.h"
 #include "generator/groupmenu.h"
 #include "generator/imageentry.h"
+#include "generator/templatefile.h"
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/stringtransforms.h"
@@ -61,7 +62,7 @@ bool fail(const QString& message)
 QString loadTemplate(const Library& library, const QString& name, bool& ok)
 {
     TextBuffer buffer;
-    const IoResult loaded = LoadTextFile(buffer, library.folders.templateFile(name));
+    const IoResult loaded = LoadTemplate(buffer, library.folders.templateFile(name));
     if (!loaded.ok())
         ok = fail(loaded.message());
     return buffer.text();

@@ -3,6 +3,7 @@
 #include "archive/archive.h"
 #include "generator/groupmenu.h"
 #include "generator/pluginheader.h"
+#include "generator/templatefile.h"
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/placeholders.h"
@@ -79,7 +80,7 @@ private:
 IoResult Run::load(TextBuffer& buffer, const QString& templateName)
 {
     const QString path = m_folders.templateFile(templateName);
-    if (IoResult loaded = LoadTextFile(buffer, path); !loaded.ok())
+    if (IoResult loaded = LoadTemplate(buffer, path); !loaded.ok())
         return loaded;
     // An empty template would make a plugin that does nothing, or a broken one.
     if (buffer.text().isEmpty())

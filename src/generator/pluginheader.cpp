@@ -1,6 +1,6 @@
 #include "generator/pluginheader.h"
 
-#include "textutil/textfile.h"
+#include "generator/templatefile.h"
 
 namespace corvane {
 

@@ -1,7 +1,5 @@
 #include "textutil/textfile.h"
 
-#include "textutil/stringtransforms.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -10,42 +8,7 @@
 
 namespace corvane {
 
-namespace {
-
-const QString kMarker = QStringLiteral("#LINEBREAK#");
-const QString kDoubleMarker = QStringLiteral("#LINEBREAK##LINEBREAK#");
-
-} // namespace
-
-QString JoinTemplateLines(const QString& raw)
-{
-    // Every line, the last included, is followed by the marker; the marker
-    // passes below then give the template format its line breaks. Markers
-    // written into the template itself take part, in any letter case.
-    QString marked;
-    marked.reserve(raw.size() + raw.size() / 8 + kMarker.size());
-    qsizetype lineStart = 0;
-    const qsizetype size = raw.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (raw.at(i) != u'\r')
-            continue;
-        marked += QStringView(raw).sliced(lineStart, i - lineStart);
-        marked += kMarker;
-        if (i + 1 < size && raw.at(i + 1) == u'\n')
-            ++i;
-        lineStart = i + 1;
-    }
-    if (lineStart < size) {
-        marked += QStringView(raw).sliced(lineStart);
-        marked += kMarker;
-    }
-
-    QString text = ReplaceAll(marked, kDoubleMarker, kMarker, CompareMode::IgnoreCase);
-    text = ReplaceAll(text, kDoubleMarker, kLineBreak.toString(), CompareMode::IgnoreCase);
-    return ReplaceAll(text, kMarker, kLineBreak.toString(), CompareMode::IgnoreCase);
-}
-
-IoResult LoadTextFile(TextBuffer& buffer, const QString& path)
+IoResult ReadTextFile(const QString& path, QString& text)
 {
     if (QFileInfo(path).isDir()) {
         return IoResult::failure(QStringLiteral("Cannot read %1: it is a folder, not a text file")
@@ -64,13 +27,13 @@ IoResult LoadTextFile(TextBuffer& buffer, const QString& path)
     // A byte-order mark is ordinary text here, as in every other byte.
     QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom |
                                                          QStringConverter::Flag::Stateless);
-    const QString raw = decoder.decode(bytes);
+    QString decoded = decoder.decode(bytes);
     if (decoder.hasError()) {
         return IoResult::failure(
             QStringLiteral("Cannot read %1: it is not a text file in the system's encoding")
                 .arg(DisplayPath(path)));
     }
-    buffer.setText(JoinTemplateLines(raw));
+    text = std::move(decoded);
     return IoResult::success();
 }
 

@@ -8,18 +8,10 @@
 
 namespace corvane {
 
-inline constexpr QStringView kLineBreak = u"\r\n";
-
-// Joins the lines of a text: a line ends at CR LF or at a lone CR (a lone LF
-// is ordinary text), every line is followed by CR LF, and runs of empty lines
-// shrink as the template format defines (one to three empty lines between two
-// lines vanish, four to seven leave one, and so on).
-QString JoinTemplateLines(const QString& raw);
-
-// Replaces the buffer's text with the file's text, decoded from the system's
-// code page and joined by JoinTemplateLines. A folder, or bytes that are not
-// text in that code page, fail; on failure the buffer is unchanged.
-IoResult LoadTextFile(TextBuffer& buffer, const QString& path);
+// Reads a file's text, decoded from the system's code page. A folder, or
+// bytes that are not text in that code page, fail; on failure text is
+// unchanged.
+IoResult ReadTextFile(const QString& path, QString& text);
 
 // Writes the buffer's text followed by one CR LF, in the system's code page,
 // replacing the file. The file is replaced only when every byte was written.

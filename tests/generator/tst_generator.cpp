@@ -2,8 +2,11 @@
 #include "generator/imageentry.h"
 #include "generator/pluginheader.h"
 #include "generator/pluginrequest.h"
+#include "generator/templatefile.h"
+#include "testsupport.h"
 #include "textutil/stringtransforms.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -14,6 +17,8 @@ class TestGenerator : public QObject
     Q_OBJECT
 
 private slots:
+    void loadTemplate_data();
+    void loadTemplate();
     void headerOfEmptyValues();
     void header_data();
     void header();
@@ -28,6 +33,48 @@ private slots:
     void validation_data();
     void validation();
 };
+
+void TestGenerator::loadTemplate_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("terminated") << "a\r\nb\r\n"_ba << u"a\r\nb\r\n"_s;
+    QTest::newRow("unterminated") << "a\r\nb"_ba << u"a\r\nb\r\n"_s;
+    QTest::newRow("only a line break") << "\r\n"_ba << u"\r\n"_s;
+    // e empty lines between two lines leave ceil((e + 1) / 4) line breaks.
+    for (int e = 1; e <= 8; ++e) {
+        const int breaks = (e + 1 + 3) / 4;
+        QTest::addRow("%d empty lines between", e)
+            << "a\r\n" + QByteArray("\r\n").repeated(e) + "b\r\n"
+            << u"a"_s + u"\r\n"_s.repeated(breaks) + u"b\r\n"_s;
+    }
+    QTest::newRow("leading empty line") << "\r\na\r\n"_ba << u"\r\na\r\n"_s;
+    QTest::newRow("four leading empty lines") << "\r\n\r\n\r\n\r\na"_ba << u"\r\na\r\n"_s;
+    QTest::newRow("five leading empty lines") << "\r\n\r\n\r\n\r\n\r\na"_ba << u"\r\n\r\na\r\n"_s;
+    QTest::newRow("trailing empty line") << "a\r\n\r\n"_ba << u"a\r\n"_s;
+    QTest::newRow("lone CR ends a line") << "a\rb"_ba << u"a\r\nb\r\n"_s;
+    QTest::newRow("lone LF is text") << "a\nb\n"_ba << u"a\nb\n\r\n"_s;
+    QTest::newRow("marker in lower case") << "ab#linebreak#cd"_ba << u"ab\r\ncd\r\n"_s;
+    QTest::newRow("marker in mixed case") << "a#LineBreak#b"_ba << u"a\r\nb\r\n"_s;
+    QTest::newRow("blanks kept") << " \ta \t\r\n"_ba << u" \ta \t\r\n"_s;
+    QTest::newRow("byte-order mark is text") << "\xEF\xBB\xBFx"_ba << u"\uFEFFx\r\n"_s;
+}
+
+void TestGenerator::loadTemplate()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"t.txt"_s);
+    test::writeFile(path, content);
+
+    TextBuffer buffer(u"old"_s);
+    const IoResult result = LoadTemplate(buffer, path);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(buffer.text(), expected);
+}
 
 void TestGenerator::headerOfEmptyValues()
 {

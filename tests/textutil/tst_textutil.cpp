@@ -26,16 +26,14 @@ private slots:
     void escaping_data();
     void escaping();
 
-    void loadTextFile_data();
-    void loadTextFile();
-    void loadKeepsBufferOnFailure();
-    void loadRefusesWhatIsNotText_data();
-    void loadRefusesWhatIsNotText();
+    void readKeepsTextOnFailure();
+    void readRefusesWhatIsNotText_data();
+    void readRefusesWhatIsNotText();
     void saveTextFile_data();
     void saveTextFile();
     void saveFailsIntoMissingFolder();
     void saveReplacesALinkInsteadOfItsTarget();
-    void loadDecodesUtf8();
+    void readDecodesUtf8();
     void pathExists();
 };
 
@@ -142,62 +140,19 @@ void TestTextUtil::escaping()
     QCOMPARE(EscapePhpSingleQuoted(value), php);
 }
 
-void TestTextUtil::loadTextFile_data()
-{
-    QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("empty file") << QByteArray() << QString();
-    QTest::newRow("terminated") << "a\r\nb\r\n"_ba << u"a\r\nb\r\n"_s;
-    QTest::newRow("unterminated") << "a\r\nb"_ba << u"a\r\nb\r\n"_s;
-    QTest::newRow("only a line break") << "\r\n"_ba << u"\r\n"_s;
-    // e empty lines between two lines leave ceil((e + 1) / 4) line breaks.
-    for (int e = 1; e <= 8; ++e) {
-        const int breaks = (e + 1 + 3) / 4;
-        QTest::addRow("%d empty lines between", e)
-            << "a\r\n" + QByteArray("\r\n").repeated(e) + "b\r\n"
-            << u"a"_s + u"\r\n"_s.repeated(breaks) + u"b\r\n"_s;
-    }
-    QTest::newRow("leading empty line") << "\r\na\r\n"_ba << u"\r\na\r\n"_s;
-    QTest::newRow("four leading empty lines") << "\r\n\r\n\r\n\r\na"_ba << u"\r\na\r\n"_s;
-    QTest::newRow("five leading empty lines") << "\r\n\r\n\r\n\r\n\r\na"_ba << u"\r\n\r\na\r\n"_s;
-    QTest::newRow("trailing empty line") << "a\r\n\r\n"_ba << u"a\r\n"_s;
-    QTest::newRow("lone CR ends a line") << "a\rb"_ba << u"a\r\nb\r\n"_s;
-    QTest::newRow("lone LF is text") << "a\nb\n"_ba << u"a\nb\n\r\n"_s;
-    QTest::newRow("marker in lower case") << "ab#linebreak#cd"_ba << u"ab\r\ncd\r\n"_s;
-    QTest::newRow("marker in mixed case") << "a#LineBreak#b"_ba << u"a\r\nb\r\n"_s;
-    QTest::newRow("blanks kept") << " \ta \t\r\n"_ba << u" \ta \t\r\n"_s;
-    QTest::newRow("byte-order mark is text") << "\xEF\xBB\xBFx"_ba << u"\uFEFFx\r\n"_s;
-}
-
-void TestTextUtil::loadTextFile()
-{
-    QFETCH(QByteArray, content);
-    QFETCH(QString, expected);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"t.txt"_s);
-    test::writeFile(path, content);
-
-    TextBuffer buffer(u"old"_s);
-    const IoResult result = LoadTextFile(buffer, path);
-    QVERIFY2(result.ok(), qPrintable(result.message()));
-    QCOMPARE(buffer.text(), expected);
-}
-
-void TestTextUtil::loadKeepsBufferOnFailure()
+void TestTextUtil::readKeepsTextOnFailure()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"missing.txt"_s);
-    TextBuffer buffer;
-    buffer.setText(u"kept"_s);
-    const IoResult result = LoadTextFile(buffer, path);
+    QString text = u"kept"_s;
+    const IoResult result = ReadTextFile(path, text);
     QVERIFY(!result.ok());
     QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)),
              qPrintable(result.message()));
-    QCOMPARE(buffer.text(), u"kept"_s);
+    QCOMPARE(text, u"kept"_s);
 }
 
-void TestTextUtil::loadRefusesWhatIsNotText_data()
+void TestTextUtil::readRefusesWhatIsNotText_data()
 {
     QTest::addColumn<bool>("folder");
     QTest::addColumn<QByteArray>("bytes");
@@ -207,7 +162,7 @@ void TestTextUtil::loadRefusesWhatIsNotText_data()
     QTest::newRow("a cut character") << false << "ok \xc3"_ba << u"not a text file"_s;
 }
 
-void TestTextUtil::loadRefusesWhatIsNotText()
+void TestTextUtil::readRefusesWhatIsNotText()
 {
     QFETCH(bool, folder);
     QFETCH(QByteArray, bytes);
@@ -218,13 +173,13 @@ void TestTextUtil::loadRefusesWhatIsNotText()
         QVERIFY(QDir().mkpath(path));
     else
         test::writeFile(path, bytes);
-    TextBuffer buffer(u"kept"_s);
-    const IoResult result = LoadTextFile(buffer, path);
+    QString text = u"kept"_s;
+    const IoResult result = ReadTextFile(path, text);
     QVERIFY(!result.ok());
     QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)) &&
                  result.message().contains(cause),
              qPrintable(result.message()));
-    QCOMPARE(buffer.text(), u"kept"_s);
+    QCOMPARE(text, u"kept"_s);
 }
 
 void TestTextUtil::saveTextFile_data()
@@ -280,15 +235,16 @@ void TestTextUtil::saveReplacesALinkInsteadOfItsTarget()
     QCOMPARE(test::readFile(target), "must stay"_ba);
 }
 
-void TestTextUtil::loadDecodesUtf8()
+void TestTextUtil::readDecodesUtf8()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"u.txt"_s);
     TextBuffer buffer;
     buffer.setText(u"Ünïcode – ok"_s);
     QVERIFY(SaveTextFile(buffer, path).ok());
-    QVERIFY(LoadTextFile(buffer, path).ok());
-    QCOMPARE(buffer.text(), u"Ünïcode – ok\r\n"_s);
+    QString text;
+    QVERIFY(ReadTextFile(path, text).ok());
+    QCOMPARE(text, u"Ünïcode – ok\r\n"_s);
 }
 
 void TestTextUtil::pathExists()
