@@ -97,6 +97,6 @@ def take_turns(rounds, first, second, after=()):
 
 
 def ratio_range(numerators, denominators):
-    """The smallest and largest per-round ratio of two series measured in pairs."""
+    """Median, smallest and largest per-round ratio of two series measured in pairs."""
     ratios = [n / d for n, d in zip(numerators, denominators)]
     return median(ratios), min(ratios), max(ratios)
