@@ -33,6 +33,12 @@ const SEED = 'corvane';
 const THROTTLE_BITS = 50e6;
 const PREVIEW_TIMEOUT_MS = 30000;
 const SETTLE_MS = 1500;
+// The thresholds of this program's targets, from the one table of them all.
+const TARGETS = Object.fromEntries(
+  JSON.parse(fs.readFileSync(path.join(HERE, 'targets.json'), 'utf8')).targets
+    .filter((row) => row.runner === 'browser.js')
+    .map((row) => [row.id, row.at_most]),
+);
 
 const SITE_KINDS = {
   '6.1': { kind: 'debian', label: 'WordPress 6.1 (Debian, MariaDB)' },
@@ -419,11 +425,11 @@ function report(args, results, started) {
       const count = entry.groups * entry.images;
       if (count <= 10000) {
         for (const key of ['classic', 'block', 'classicBlock']) {
-          targets.push({ ok: ratio(e[key], b[key]) <= 1.05, text: `${site.version}, ${entry.label}: ${{ classic: 'classic editor', block: 'block editor', classicBlock: 'Classic block' }[key]} ready ≤ 1.05 × without the plugin: ${fmtRatio(ratio(e[key], b[key]))}` });
+          targets.push({ ok: ratio(e[key], b[key]) <= TARGETS['editor-ready'], text: `${site.version}, ${entry.label}: ${{ classic: 'classic editor', block: 'block editor', classicBlock: 'Classic block' }[key]} ready ≤ ${TARGETS['editor-ready'].toFixed(2)} × without the plugin: ${fmtRatio(ratio(e[key], b[key]))}` });
         }
       }
-      targets.push({ ok: m.groupMs <= 150, text: `${site.version}, ${entry.label}: group menu visible ≤ 150 ms after hover: ${fmtMs(m.groupMs)}` });
-      if (entry.photos) targets.push({ ok: m.bytes <= 100 * 1024, text: `${site.version}, ${entry.label}: ≤ 100 KiB of previews per opened group before scrolling: ${kib(m.bytes)}` });
+      targets.push({ ok: m.groupMs <= TARGETS['group-menu'], text: `${site.version}, ${entry.label}: group menu visible ≤ ${TARGETS['group-menu']} ms after hover: ${fmtMs(m.groupMs)}` });
+      if (entry.photos) targets.push({ ok: m.bytes <= TARGETS['preview-bytes'] * 1024, text: `${site.version}, ${entry.label}: ≤ ${TARGETS['preview-bytes']} KiB of previews per opened group before scrolling: ${kib(m.bytes)}` });
     }
     lines.push('');
   }
