@@ -107,19 +107,16 @@ IoResult Run::checkHeaderFits(const QString& header) const
     const qsizetype end = encodedSize(QStringView(text).first(at)) + encodedSize(header);
     if (end <= kHeaderReadLimit)
         return IoResult::success();
-    const PluginRequest& r = m_request;
     return IoResult::failure(
         QStringLiteral("The plugin header does not fit in the first 8 KiB of plugin.php, which "
                        "is all that WordPress reads: the %1 is too long")
-            .arg(LongestHeaderField(r.name, r.uri, r.description, r.version, r.author, r.authorUrl,
-                                    r.license)));
+            .arg(LongestHeaderField(m_request)));
 }
 
 IoResult Run::writeMainPluginFile()
 {
     const PluginRequest& r = m_request;
-    const QString header = BuildPluginHeader(r.name, r.uri, r.description, r.version, r.author,
-                                             r.authorUrl, r.license);
+    const QString header = BuildPluginHeader(r);
     if (IoResult loaded = load(m_pluginPhp, kPluginPhp); !loaded.ok())
         return loaded;
 

@@ -78,7 +78,7 @@ void TestGenerator::loadTemplate()
 
 void TestGenerator::headerOfEmptyValues()
 {
-    const QString header = BuildPluginHeader({}, {}, {}, {}, {}, {}, {});
+    const QString header = BuildPluginHeader(PluginRequest());
     QCOMPARE(header, u"/*\r\nPlugin Name: \r\nPlugin URI: \r\nDescription: \r\nVersion: \r\n"
                      u"Author: \r\nAuthor URI: \r\nLicense: \r\n*/\r\n"_s);
     QCOMPARE(header.size(), 98);
@@ -115,8 +115,13 @@ void TestGenerator::header()
     QFETCH(QString, name);
     QFETCH(QString, expectedDescription);
     QFETCH(QString, expectedName);
-    const QString header =
-        BuildPluginHeader(name, u"U"_s, description, u"1.0"_s, u"A"_s, u"AU"_s, u"GPL"_s);
+    const QString header = BuildPluginHeader({.name = name,
+                                              .uri = u"U"_s,
+                                              .description = description,
+                                              .version = u"1.0"_s,
+                                              .author = u"A"_s,
+                                              .authorUrl = u"AU"_s,
+                                              .license = u"GPL"_s});
     QCOMPARE(header,
              u"/*\r\nPlugin Name: "_s + expectedName + u"\r\nPlugin URI: U\r\nDescription: "_s +
                  expectedDescription +
@@ -250,8 +255,13 @@ void TestGenerator::validation()
 {
     QFETCH(QString, emptyField);
     QFETCH(QString, emptyValue);
-    PluginRequest request{u"n"_s, u"u"_s, u"d"_s, u"1"_s, u"a"_s, u"au"_s,
-                          u"l"_s, {},     false,  {},     {}};
+    PluginRequest request{.name = u"n"_s,
+                          .uri = u"u"_s,
+                          .description = u"d"_s,
+                          .version = u"1"_s,
+                          .author = u"a"_s,
+                          .authorUrl = u"au"_s,
+                          .license = u"l"_s};
     const QList<std::pair<QString, QString*>> fields{{u"name"_s, &request.name},
                                                      {u"uri"_s, &request.uri},
                                                      {u"description"_s, &request.description},
