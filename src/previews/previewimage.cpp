@@ -93,8 +93,7 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
     QImageReader reader(source);
     reader.setAutoTransform(true);
     // Asked before reading: the answer is that of the file's own format.
-    PreviewResult result;
-    result.png = keepsSharpEdges(reader.format());
+    bool png = keepsSharpEdges(reader.format());
     const QSize stored = reader.size();
     QImage image;
     if (stored.isValid()) {
@@ -105,31 +104,30 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
         // Some formats tell their size only once decoded.
         image = reader.read();
         if (!image.isNull() && FitsPreview(image.size()))
-            return {PreviewResult::Result::Fits, false, {}};
+            return {.kind = PreviewKind::Fits};
         if (!image.isNull())
             image = image.scaled(previewSize(image.size()), Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation);
     }
     if (image.isNull())
-        return {PreviewResult::Result::Undecodable, false, reader.errorString()};
-    result.png = result.png || image.hasAlphaChannel();
-    if (!result.png)
+        return {.kind = PreviewKind::Undecodable};
+    png = png || image.hasAlphaChannel();
+    if (!png)
         image = image.convertToFormat(QImage::Format_RGB32);
 
-    const auto failed = [&result](QString message) {
-        result.result = PreviewResult::Result::WriteFailed;
-        result.message = std::move(message);
-        return result;
+    const PreviewKind kind = png ? PreviewKind::PngPreview : PreviewKind::JpegPreview;
+    const auto failed = [kind](QString message) {
+        return PreviewResult{.kind = kind, .written = IoResult::failure(std::move(message))};
     };
     if (IoResult prepared = prepareTarget(); !prepared.ok())
         return failed(prepared.message());
-    const QString target = targetBase + result.suffix();
+    const QString target = targetBase + PreviewSuffix(kind);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return failed(
             QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
-    QImageWriter writer(&file, result.png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
-    if (!result.png) {
+    QImageWriter writer(&file, png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
+    if (!png) {
         writer.setQuality(85);
         writer.setOptimizedWrite(true);
     }
@@ -141,8 +139,7 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
     if (!file.commit())
         return failed(
             QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
-    result.result = PreviewResult::Result::Written;
-    return result;
+    return {.kind = kind};
 }
 
 } // namespace corvane

@@ -133,6 +133,7 @@ private slots:
     void damagedManifestOnlyCostsTheWork();
     void previewFolderNeverTakesAUserName();
     void previewFolderIsNeverAGroup();
+    void folderThatCannotBeMadeFails();
 };
 
 void TestPreviews::whichImagesGetOne_data()
@@ -333,6 +334,27 @@ void TestPreviews::previewFolderIsNeverAGroup()
         for (const QString& segment : file.split(u'/'))
             QVERIFY2(!segment.startsWith(u'.'), qPrintable(file));
     }
+}
+
+void TestPreviews::folderThatCannotBeMadeFails()
+{
+    // The previews folder of an earlier run, where a file stands in the place
+    // of one group's folder; every worker that needs it is told so.
+    Work work;
+    work.put(u"corvane-previews/.corvane-previews"_s, {});
+    work.put(u"corvane-previews/G"_s, "a file, not a folder");
+    const QByteArray photo = encoded(filled(300, 300, Qt::red), "jpeg");
+    for (int i = 0; i < 24; ++i)
+        work.put(u"G/%1.jpg"_s.arg(i), photo);
+    work.put(u"H/x.jpg"_s, photo);
+
+    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY(!set.result.ok());
+    QVERIFY2(set.result.message().contains(
+                 u"Cannot create the folder "_s +
+                 QDir::toNativeSeparators(work.path() + u"/corvane-previews/G"_s)),
+             qPrintable(set.result.message()));
+    QCOMPARE(test::readFile(work.path() + u"/corvane-previews/G"_s), "a file, not a folder"_ba);
 }
 
 QTEST_GUILESS_MAIN(TestPreviews)
