@@ -1,15 +1,11 @@
 #include "generator/pluginheader.h"
 
 #include "generator/templatefile.h"
+#include "textutil/characters.h"
 
 namespace corvane {
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029);
-}
 
 QString headerValue(const QString& value)
 {
@@ -20,7 +16,7 @@ QString headerValue(const QString& value)
     text.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
-        if (isLineBreak(c)) {
+        if (IsLineBreak(c)) {
             if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n')
                 ++i;
             text += u' ';

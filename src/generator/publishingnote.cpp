@@ -1,5 +1,7 @@
 #include "generator/publishingnote.h"
 
+#include "textutil/characters.h"
+
 namespace corvane {
 
 namespace {
@@ -9,12 +11,7 @@ constexpr qsizetype kNamesShown = 5;
 // A name with a line break or another control character still fits on one line.
 QString shownName(const QString& name)
 {
-    QString shown = name;
-    for (QChar& c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u'?';
-    }
-    return u'"' + shown + u'"';
+    return u'"' + OnOneLine(name) + u'"';
 }
 
 // The first few names as show gives them, and how many more there are.

@@ -1,5 +1,7 @@
 #include "workspace/imagecopy.h"
 
+#include "textutil/characters.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -150,13 +152,7 @@ private:
     void skip(const QString& path, const QString& reason)
     {
         // A name with a line break still fits on the note's one line.
-        QString shown = path;
-        for (QChar& c : shown) {
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) ||
-                c == QChar(0x2029))
-                c = u'?';
-        }
-        m_outcome.skipped.append(u'"' + shown + u"\" (" + reason + u')');
+        m_outcome.skipped.append(u'"' + OnOneLine(path) + u"\" (" + reason + u')');
     }
 
     bool fail(const QString& message)

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "textutil/characters.h"
 #include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textfile.h"
@@ -25,6 +26,8 @@ private slots:
     void capitalizeWords();
     void escaping_data();
     void escaping();
+    void onOneLine_data();
+    void onOneLine();
 
     void readKeepsTextOnFailure();
     void readRefusesWhatIsNotText_data();
@@ -149,6 +152,29 @@ void TestTextUtil::escaping()
     QFETCH(QString, php);
     QCOMPARE(EscapeJsString(value), js);
     QCOMPARE(EscapePhpSingleQuoted(value), php);
+}
+
+void TestTextUtil::onOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("lineBreak");
+
+    QTest::newRow("plain") << u"a b.png"_s << u"a b.png"_s << false;
+    QTest::newRow("CR LF") << u"a\r\nb"_s << u"a??b"_s << true;
+    QTest::newRow("lone LF") << u"a\nb"_s << u"a?b"_s << true;
+    QTest::newRow("line and paragraph separators") << u"a\u2028b\u2029"_s << u"a?b?"_s << true;
+    QTest::newRow("tab, escape and DEL") << u"\tx\u001b\u007f"_s << u"?x??"_s << false;
+    QTest::newRow("NEL and other letters kept") << u"\u0085é€"_s << u"\u0085é€"_s << false;
+}
+
+void TestTextUtil::onOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(bool, lineBreak);
+    QCOMPARE(OnOneLine(text), shown);
+    QCOMPARE(HoldsLineBreak(text), lineBreak);
 }
 
 void TestTextUtil::readKeepsTextOnFailure()
