@@ -5,8 +5,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corvane {
 
@@ -35,22 +37,6 @@ QSize previewSize(QSize source)
 
 namespace {
 
-quint32 bigEndian(const uchar* p, int bytes)
-{
-    quint32 value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
-quint32 littleEndian(const uchar* p, int bytes)
-{
-    quint32 value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
 // The sizes that PNG, GIF and BMP state in their first bytes. Reading them
 // directly spares the image reader's set-up, which costs more than the read
 // itself and, across threads, waits on the plugin registry's lock.
@@ -59,13 +45,18 @@ ImageHeader sniffHeader(const QByteArray& head)
     const auto* p = reinterpret_cast<const uchar*>(head.constData());
     const qsizetype n = head.size();
     if (n >= 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR")
-        return {true, QSize(int(bigEndian(p + 16, 4)), int(bigEndian(p + 20, 4)))};
+        return {true,
+                QSize(int(qFromBigEndian<quint32>(p + 16)), int(qFromBigEndian<quint32>(p + 20)))};
     if (n >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a")))
-        return {true, QSize(int(littleEndian(p + 6, 2)), int(littleEndian(p + 8, 2)))};
-    if (n >= 26 && head.startsWith("BM") && littleEndian(p + 14, 4) >= 40) {
-        // The height is negative for rows stored top-down.
-        const auto height = qint32(littleEndian(p + 22, 4));
-        return {true, QSize(int(littleEndian(p + 18, 4)), height < 0 ? -height : height)};
+        return {true, QSize(int(qFromLittleEndian<quint16>(p + 6)),
+                            int(qFromLittleEndian<quint16>(p + 8)))};
+    if (n >= 26 && head.startsWith("BM") && qFromLittleEndian<quint32>(p + 14) >= 40) {
+        // The height is negative for rows stored top-down; the most negative
+        // one has no positive counterpart, and the image reader may judge it.
+        const auto height = qFromLittleEndian<qint32>(p + 22);
+        if (height == std::numeric_limits<qint32>::min())
+            return {};
+        return {true, QSize(qFromLittleEndian<qint32>(p + 18), height < 0 ? -height : height)};
     }
     return {};
 }

@@ -207,20 +207,25 @@ void TestPreviews::animatedGifGivesItsFirstFrame()
 void TestPreviews::undecodableSourcesShowThemselves()
 {
     Work work;
-    // A header that promises a large image whose data is missing, a file that
-    // is no image, and a good photo beside them.
+    // A header that promises a large image whose data is missing, a bitmap
+    // whose height is the most negative number, a file that is no image, and
+    // a good photo beside them.
     QByteArray truncated = encoded(filled(500, 500, Qt::red), "png");
     truncated.truncate(60);
     work.put(u"G/a-broken.png"_s, truncated);
+    QByteArray tallest = encoded(filled(200, 200, Qt::red), "bmp");
+    tallest.replace(22, 4, QByteArray::fromHex("00000080"));
+    work.put(u"G/a-tallest.bmp"_s, tallest);
     work.put(u"G/b-notes.jpg"_s, "not an image at all");
     work.put(u"G/c-photo.jpg"_s, encoded(filled(200, 200, Qt::red), "jpeg"));
 
     for (int run = 0; run < 2; ++run) { // the second run answers from what the first found
         const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-        QCOMPARE(set.undecodable, (QStringList{u"G/a-broken.png"_s, u"G/b-notes.jpg"_s}));
-        QCOMPARE(set.previews.at(0),
-                 (QStringList{QString(), QString(), u"corvane-previews/G/c-photo.jpg.jpg"_s}));
+        QCOMPARE(set.undecodable,
+                 (QStringList{u"G/a-broken.png"_s, u"G/a-tallest.bmp"_s, u"G/b-notes.jpg"_s}));
+        QCOMPARE(set.previews.at(0), (QStringList{QString(), QString(), QString(),
+                                                  u"corvane-previews/G/c-photo.jpg.jpg"_s}));
     }
 }
 
