@@ -12,6 +12,17 @@
 using namespace Qt::StringLiterals;
 using namespace corvane;
 
+namespace {
+
+QString entryRow(const QString& fileName, QStringView preview = {})
+{
+    QString row;
+    AppendImageEntry(row, fileName, preview);
+    return row;
+}
+
+} // namespace
+
 class TestGenerator : public QObject
 {
     Q_OBJECT
@@ -169,7 +180,7 @@ void TestGenerator::imageEntry()
     QFETCH(QString, display);
     QFETCH(QString, row);
     QCOMPARE(ImageDisplayText(fileName), display);
-    QCOMPARE(BuildImageEntry(fileName), row);
+    QCOMPARE(entryRow(fileName), row);
 }
 
 void TestGenerator::groupNames_data()
@@ -232,7 +243,7 @@ void TestGenerator::rowsCarryThePreview()
 {
     QFETCH(QString, preview);
     QFETCH(QString, row);
-    QCOMPARE(BuildImageEntry(u"Bob's badge.png"_s, preview), row);
+    QCOMPARE(entryRow(u"Bob's badge.png"_s, preview), row);
     QCOMPARE(BuildGroupMenu(u"[#REPEATER_IMAGE_ROW#]"_s, u"G"_s, {u"Bob's badge.png"_s, u"z.png"_s},
                             {preview, QString()}),
              u'[' + row + u",\r\n{text: 'Z', value: 'z.png'}]"_s);

@@ -107,7 +107,7 @@ struct Work
 QList<ImageGroup> groupsOf(const QString& workFolder)
 {
     QList<ImageGroup> groups;
-    for (const QString& name : ListSubDirs(workFolder))
+    for (const QString& name : ListWorkFolder(workFolder).groups)
         groups.append({name, ListGroupFiles(workFolder + u'/' + name).names});
     return groups;
 }
@@ -175,12 +175,12 @@ void TestPreviews::whichImagesGetOne()
     QVERIFY(set.undecodable.isEmpty());
 
     if (preview.isEmpty()) {
-        QCOMPARE(set.previewOf(0, 0), QString());
+        QCOMPARE(set.previews.at(0).at(0), QString());
         QVERIFY(set.files.isEmpty());
         return;
     }
     const QString expected = u"corvane-previews/Buy Now/it's a picture.png"_s + preview;
-    QCOMPARE(set.previewOf(0, 0), expected);
+    QCOMPARE(set.previews.at(0).at(0), expected);
     QCOMPARE(set.files, QStringList{expected});
     QImageReader reader(work.path() + u'/' + expected);
     QCOMPARE(reader.format(), preview == u".png"_s ? "png"_ba : "jpeg"_ba);
@@ -198,7 +198,7 @@ void TestPreviews::animatedGifGivesItsFirstFrame()
 
     const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-    QCOMPARE(set.previewOf(0, 0), u"corvane-previews/G/anim.gif.png"_s);
+    QCOMPARE(set.previews.at(0).at(0), u"corvane-previews/G/anim.gif.png"_s);
     const QImage preview(work.path() + u"/corvane-previews/G/anim.gif.png"_s);
     QCOMPARE(preview.size(), QSize(80, 40));
     QCOMPARE(preview.pixelColor(40, 20), QColor(Qt::red));
@@ -310,7 +310,7 @@ void TestPreviews::previewFolderNeverTakesAUserName()
     const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
     QCOMPARE(set.files, QStringList{u"corvane-previews-3/corvane-previews/mine.jpg.jpg"_s});
-    QCOMPARE(ListSubDirs(work.path()), QStringList{u"corvane-previews"_s});
+    QCOMPARE(ListWorkFolder(work.path()).groups, QStringList{u"corvane-previews"_s});
     QCOMPARE(QDir(work.path() + u"/corvane-previews"_s)
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"mine.jpg"_s});
@@ -332,7 +332,7 @@ void TestPreviews::previewFolderIsNeverAGroup()
     work.put(u"A/photo.jpg"_s, encoded(filled(300, 300, Qt::red), "jpeg"));
     const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-    QCOMPARE(ListSubDirs(work.path()), QStringList{u"A"_s});
+    QCOMPARE(ListWorkFolder(work.path()).groups, QStringList{u"A"_s});
     QCOMPARE(groupsOf(work.path()).first().files, QStringList{u"photo.jpg"_s});
     // No path segment of a published preview is hidden.
     for (const QString& file : set.files) {
