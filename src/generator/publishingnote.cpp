@@ -26,33 +26,34 @@ QString firstNames(const QStringList& names, QString (*show)(const QString&))
     return text;
 }
 
+// The note for one name or for several (many holds "%1" for their count),
+// followed by the first few; empty when there are none.
+QString countedNote(const QStringList& names, const QString& one, const QString& many)
+{
+    if (names.isEmpty())
+        return {};
+    const QString note = names.size() == 1 ? one : many.arg(names.size());
+    return note + firstNames(names, shownName) + u'.';
+}
+
 } // namespace
 
 QString LeftOutNote(const QStringList& leftOut)
 {
-    if (leftOut.isEmpty())
-        return {};
-    QString note = leftOut.size() == 1
-                       ? QStringLiteral("Left out 1 entry of the images folder that is not an "
-                                        "image of a group: ")
-                       : QStringLiteral("Left out %1 entries of the images folder that are not "
-                                        "images of a group: ")
-                             .arg(leftOut.size());
-    return note + firstNames(leftOut, shownName) + u'.';
+    return countedNote(leftOut,
+                       QStringLiteral("Left out 1 entry of the images folder that is not an image "
+                                      "of a group: "),
+                       QStringLiteral("Left out %1 entries of the images folder that are not "
+                                      "images of a group: "));
 }
 
 QString UndecodableNote(const QStringList& undecodable)
 {
-    if (undecodable.isEmpty())
-        return {};
-    const QString note =
-        undecodable.size() == 1
-            ? QStringLiteral("Could not read 1 image as a picture for its small preview; its menu "
-                             "entry shows the image itself: ")
-            : QStringLiteral("Could not read %1 images as pictures for their small previews; "
-                             "their menu entries show the images themselves: ")
-                  .arg(undecodable.size());
-    return note + firstNames(undecodable, shownName) + u'.';
+    return countedNote(undecodable,
+                       QStringLiteral("Could not read 1 image as a picture for its small preview; "
+                                      "its menu entry shows the image itself: "),
+                       QStringLiteral("Could not read %1 images as pictures for their small "
+                                      "previews; their menu entries show the images themselves: "));
 }
 
 QString NotCopiedNote(const QStringList& skipped)

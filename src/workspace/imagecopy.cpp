@@ -71,6 +71,11 @@ QString describe(const std::error_code& error)
     return QString::fromLocal8Bit(error.message());
 }
 
+QString displayPath(const fs::path& path)
+{
+    return DisplayPath(QString::fromStdU16String(path.u16string()));
+}
+
 class Copier
 {
 public:
@@ -82,9 +87,8 @@ public:
         std::error_code error;
         fs::directory_iterator it(from, error);
         if (error)
-            return fail(QStringLiteral("Cannot list %1: %2")
-                            .arg(DisplayPath(QString::fromStdU16String(from.u16string())),
-                                 describe(error)));
+            return fail(
+                QStringLiteral("Cannot list %1: %2").arg(displayPath(from), describe(error)));
         for (; it != fs::directory_iterator(); it.increment(error)) {
             const fs::directory_entry& entry = *it;
             if (m_stop.requested()) {
@@ -110,8 +114,7 @@ public:
                 fs::create_directory(target, error);
                 if (error)
                     return fail(QStringLiteral("Cannot create the folder %1: %2")
-                                    .arg(DisplayPath(QString::fromStdU16String(target.u16string())),
-                                         describe(error)));
+                                    .arg(displayPath(target), describe(error)));
                 if (!copyFolder(entry.path(), target, path + u'/'))
                     return false;
                 break;
@@ -128,9 +131,8 @@ public:
             }
         }
         if (error)
-            return fail(QStringLiteral("Cannot list %1: %2")
-                            .arg(DisplayPath(QString::fromStdU16String(from.u16string())),
-                                 describe(error)));
+            return fail(
+                QStringLiteral("Cannot list %1: %2").arg(displayPath(from), describe(error)));
         return true;
     }
 
@@ -144,8 +146,7 @@ private:
         fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
         if (error)
             return fail(QStringLiteral("Cannot copy %1 to %2: %3")
-                            .arg(path, DisplayPath(QString::fromStdU16String(to.u16string())),
-                                 describe(error)));
+                            .arg(path, displayPath(to), describe(error)));
         return true;
     }
 
