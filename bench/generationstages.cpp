@@ -85,7 +85,7 @@ QString joinedMenus(const Library& library, qsizetype fileLimit)
 // each benchmark times its own stage only.
 bool prepare(Library& library)
 {
-    library.groups = ListSubDirs(library.folders.workFolder(library.prefix));
+    library.groups = ListWorkFolder(library.folders.workFolder(library.prefix)).groups;
     if (library.groups.isEmpty())
         return fail(QStringLiteral("no image groups in %1")
                         .arg(library.folders.workFolder(library.prefix)));
@@ -115,7 +115,8 @@ void countImages(benchmark::State& state, qsizetype images)
 void listing(benchmark::State& state, const Library* library)
 {
     for (auto _ : state) {
-        const QStringList groups = ListSubDirs(library->folders.workFolder(library->prefix));
+        const QStringList groups =
+            ListWorkFolder(library->folders.workFolder(library->prefix)).groups;
         for (const QString& group : groups) {
             GroupFileList listed = ListGroupFiles(library->groupFolder(group));
             benchmark::DoNotOptimize(listed);
@@ -146,7 +147,8 @@ void rows(benchmark::State& state, const Library* library)
     for (auto _ : state) {
         for (const QStringList& files : library->files) {
             for (const QString& file : files) {
-                QString row = BuildImageEntry(file);
+                QString row;
+                AppendImageEntry(row, file);
                 benchmark::DoNotOptimize(row);
             }
         }
@@ -168,7 +170,7 @@ void writing(benchmark::State& state, const Library* library)
 {
     TextBuffer buffer;
     buffer.setText(library->finishedScript);
-    const QString path = library->folders.workFile(library->prefix, QStringLiteral("buttons.js"));
+    const QString path = library->folders.workFolder(library->prefix) + u"/buttons.js";
     for (auto _ : state) {
         if (const IoResult saved = SaveTextFile(buffer, path); !saved.ok())
             state.SkipWithError(qPrintable(saved.message()));

@@ -1,6 +1,7 @@
 #include "archive/archive.h"
 
 #include "archive/zipdirectory.h"
+#include "textutil/characters.h"
 #include "textutil/textfile.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ QString exitCodeMeaning(int code)
 bool isUnsafeInFileName(QChar c)
 {
     static const QString reserved = QStringLiteral("/\\:*?\"<>|");
-    return c.unicode() < 0x20 || c.unicode() == 0x7f || reserved.contains(c);
+    return IsAsciiControl(c) || reserved.contains(c);
 }
 
 // 7-Zip reads its list file line by line, trims each line and takes quotes
@@ -57,9 +58,9 @@ bool listFileCanCarry(const QString& name)
 {
     if (name.isEmpty() || name.front().isSpace() || name.back().isSpace() || name.front() == u'"')
         return false;
+    // It also ends a line at NEL.
     for (const QChar c : name) {
-        const char16_t u = c.unicode();
-        if (u < 0x20 || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
+        if (IsAsciiControl(c) || IsLineBreak(c) || c.unicode() == 0x85)
             return false;
     }
     return true;

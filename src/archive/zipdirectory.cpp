@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
+#include <QtEndian>
 
 namespace corvane {
 
@@ -23,12 +24,11 @@ constexpr quint32 kUnixTypeMask = 0170000;
 constexpr quint32 kUnixLink = 0120000;
 constexpr quint32 kUnixFolder = 0040000;
 
-quint64 little(const QByteArray& bytes, qsizetype at, int size)
+// The number of type T stored little-endian at offset at, which the caller
+// has checked to lie inside bytes.
+template <typename T> T little(const QByteArray& bytes, qsizetype at)
 {
-    quint64 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<quint8>(bytes.at(at + i));
-    return value;
+    return qFromLittleEndian<T>(bytes.constData() + at);
 }
 
 bool readAt(QFile& file, qint64 offset, qint64 size, QByteArray& out)
@@ -73,8 +73,8 @@ QString locateDirectory(QFile& file, DirectoryPlace& place)
         return file.errorString();
     qsizetype at = -1;
     for (qsizetype i = tail.size() - kEndSize; i >= 0; --i) {
-        if (little(tail, i, 4) == kEndSignature &&
-            static_cast<qsizetype>(little(tail, i + 20, 2)) == tail.size() - i - kEndSize) {
+        if (little<quint32>(tail, i) == kEndSignature &&
+            static_cast<qsizetype>(little<quint16>(tail, i + 20)) == tail.size() - i - kEndSize) {
             at = i;
             break;
         }
@@ -82,29 +82,29 @@ QString locateDirectory(QFile& file, DirectoryPlace& place)
     if (at < 0)
         return QStringLiteral("it has no ZIP end-of-central-directory record");
     const qint64 endOffset = fileSize - tailSize + at;
-    if (little(tail, at + 4, 2) != 0 || little(tail, at + 6, 2) != 0)
+    if (little<quint16>(tail, at + 4) != 0 || little<quint16>(tail, at + 6) != 0)
         return QStringLiteral("it is a ZIP archive split over several files");
-    place.entries = little(tail, at + 10, 2);
-    place.size = little(tail, at + 12, 4);
-    place.offset = little(tail, at + 16, 4);
+    place.entries = little<quint16>(tail, at + 10);
+    place.size = little<quint32>(tail, at + 12);
+    place.offset = little<quint32>(tail, at + 16);
     place.end = endOffset;
     if (place.entries != 0xffff && place.size != 0xffffffff && place.offset != 0xffffffff)
         return {};
 
     QByteArray locator;
     if (!readAt(file, endOffset - kZip64LocatorSize, kZip64LocatorSize, locator) ||
-        little(locator, 0, 4) != kZip64LocatorSignature)
+        little<quint32>(locator, 0) != kZip64LocatorSignature)
         return QStringLiteral("it has no ZIP64 end-of-central-directory locator");
-    const qint64 zip64Offset = static_cast<qint64>(little(locator, 8, 8));
+    const qint64 zip64Offset = static_cast<qint64>(little<quint64>(locator, 8));
     QByteArray record;
     if (!readAt(file, zip64Offset, kZip64EndSize, record) ||
-        little(record, 0, 4) != kZip64EndSignature)
+        little<quint32>(record, 0) != kZip64EndSignature)
         return QStringLiteral("it has no ZIP64 end-of-central-directory record");
-    if (little(record, 16, 4) != 0 || little(record, 20, 4) != 0)
+    if (little<quint32>(record, 16) != 0 || little<quint32>(record, 20) != 0)
         return QStringLiteral("it is a ZIP archive split over several files");
-    place.entries = little(record, 32, 8);
-    place.size = little(record, 40, 8);
-    place.offset = little(record, 48, 8);
+    place.entries = little<quint64>(record, 32);
+    place.size = little<quint64>(record, 40);
+    place.offset = little<quint64>(record, 48);
     place.end = zip64Offset;
     return {};
 }
@@ -135,17 +135,17 @@ ZipDirectory ReadZipDirectory(const QString& path)
     qsizetype at = 0;
     for (quint64 i = 0; i < place.entries; ++i) {
         if (at + kCentralHeaderSize > central.size() ||
-            little(central, at, 4) != kCentralSignature) {
+            little<quint32>(central, at) != kCentralSignature) {
             directory.error = QStringLiteral("its central directory holds fewer entries than "
                                              "its end record says");
             return directory;
         }
-        const int host = static_cast<int>(little(central, at + 5, 1));
-        const auto flags = static_cast<quint16>(little(central, at + 8, 2));
-        const auto nameSize = static_cast<qsizetype>(little(central, at + 28, 2));
-        const auto extraSize = static_cast<qsizetype>(little(central, at + 30, 2));
-        const auto commentSize = static_cast<qsizetype>(little(central, at + 32, 2));
-        const auto attributes = static_cast<quint32>(little(central, at + 38, 4));
+        const int host = static_cast<int>(little<quint8>(central, at + 5));
+        const quint16 flags = little<quint16>(central, at + 8);
+        const auto nameSize = static_cast<qsizetype>(little<quint16>(central, at + 28));
+        const auto extraSize = static_cast<qsizetype>(little<quint16>(central, at + 30));
+        const auto commentSize = static_cast<qsizetype>(little<quint16>(central, at + 32));
+        const quint32 attributes = little<quint32>(central, at + 38);
         const qsizetype next = at + kCentralHeaderSize + nameSize + extraSize + commentSize;
         if (next > central.size()) {
             directory.error = QStringLiteral("an entry runs past its central directory");

@@ -1,5 +1,6 @@
 #include "cli/cliarguments.h"
 
+#include "textutil/characters.h"
 #include "workspace/pluginprefix.h"
 
 #include <QCommandLineParser>
@@ -51,12 +52,6 @@ QList<FieldOption> fieldOptions()
          QStringLiteral("Where the banner links to (turns branding on)."), defaults.bannerLinkTo,
          &PluginRequest::bannerLinkTo, true},
     };
-}
-
-bool holdsLineBreak(const QString& text)
-{
-    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0x2028)) ||
-           text.contains(QChar(0x2029));
 }
 
 } // namespace
@@ -134,7 +129,7 @@ CliParse ParseCliArguments(const QStringList& arguments)
     CliOptions& options = parse.options;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const QString value = parser.value(fieldSwitches.at(i));
-        if (fields.at(i).singleLine && holdsLineBreak(value)) {
+        if (fields.at(i).singleLine && HoldsLineBreak(value)) {
             parse.text = QStringLiteral("--%1 must be a single line").arg(fields.at(i).name);
             return parse;
         }

@@ -53,7 +53,7 @@ const StopRequest& StopSignals::request() const
     return g_stop;
 }
 
-QString StopSignals::signalName() const
+QString StopSignals::name() const
 {
     return g_signal.load() == SIGTERM ? QStringLiteral("SIGTERM") : QStringLiteral("SIGINT");
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/stoprequest.h"
+#include "cli/clirun.h"
 
 #include <QString>
 
@@ -10,18 +10,19 @@ namespace corvane {
 // the run to stop, so that it can end the archiver and remove what it left
 // half-made. SIGPIPE is ignored, so that a closed standard output is an error
 // that the program reports rather than its silent end.
-class StopSignals
+class StopSignals final : public StopSource
 {
 public:
     StopSignals();
-    ~StopSignals();
+    ~StopSignals() override;
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    const StopRequest& request() const;
-    QString signalName() const;
+    const StopRequest& request() const override;
+    // SIGINT or SIGTERM.
+    QString name() const override;
     // The shell's convention for a program ended by the signal: 128 + its number.
-    int exitStatus() const;
+    int exitStatus() const override;
 };
 
 } // namespace corvane

@@ -28,7 +28,7 @@ const QString kIcon = QStringLiteral("custom-icon.png");
 
 GenerationOutcome failed(const QString& message)
 {
-    return {Status::Failed, message, {}, 0, {}, {}};
+    return {.status = Status::Failed, .message = message};
 }
 
 qsizetype encodedSize(QStringView text)
@@ -39,45 +39,50 @@ qsizetype encodedSize(QStringView text)
 }
 
 // The working state of one run: the text buffers, the folders, and what the
-// plugin is made of so far.
+// plugin is made of so far. Its steps run in the order they are declared.
 class Run
 {
 public:
     Run(const PluginRequest& request, const AppFolders& folders)
-        : m_request(request), m_folders(folders)
+        : m_request(request), m_folders(folders), m_workFolder(folders.workFolder(request.prefix))
     {
     }
 
     IoResult writeMainPluginFile();
-    IoResult writeEditorScriptAndStylesheet();
+    // The editor script's template is read before the stylesheet is written,
+    // so that a missing script template leaves no new stylesheet behind.
+    IoResult loadEditorScript();
+    IoResult writeStylesheet();
+    IoResult listImageGroups();
+    IoResult makePreviews();
+    IoResult writeEditorScript();
     IoResult copyIcon();
-    const PreviewSet& previews() const { return m_previews; }
 
     // Relative to the work folder, "/" between segments: exactly what the ZIP holds.
     const QStringList& publishedFiles() const { return m_published; }
-    const QStringList& leftOut() const { return m_leftOut; }
-    qsizetype groupCount() const { return m_groupCount; }
+    GenerationOutcome done(const QString& archivePath) const;
 
 private:
-    IoResult load(TextBuffer& buffer, const QString& templateName);
+    IoResult load(TextBuffer& buffer, const QString& templateName) const;
     IoResult save(const TextBuffer& buffer, const QString& fileName);
     IoResult checkHeaderFits(const QString& header) const;
-    IoResult buildGroupMenus(const QStringList& groups, QString& menus);
+    QString buildGroupMenus() const;
 
     const PluginRequest& m_request;
     const AppFolders& m_folders;
+    const QString m_workFolder;
     TextBuffer m_pluginPhp;
     TextBuffer m_branding;
     TextBuffer m_buttonsJs;
     TextBuffer m_css;
     TextBuffer m_menuRepeater;
+    QList<ImageGroup> m_groups;
     QStringList m_published;
     QStringList m_leftOut;
-    qsizetype m_groupCount = 0;
     PreviewSet m_previews;
 };
 
-IoResult Run::load(TextBuffer& buffer, const QString& templateName)
+IoResult Run::load(TextBuffer& buffer, const QString& templateName) const
 {
     const QString path = m_folders.templateFile(templateName);
     if (IoResult loaded = LoadTemplate(buffer, path); !loaded.ok())
@@ -90,8 +95,7 @@ IoResult Run::load(TextBuffer& buffer, const QString& templateName)
 
 IoResult Run::save(const TextBuffer& buffer, const QString& fileName)
 {
-    if (IoResult saved = SaveTextFile(buffer, m_folders.workFile(m_request.prefix, fileName));
-        !saved.ok())
+    if (IoResult saved = SaveTextFile(buffer, m_workFolder + u'/' + fileName); !saved.ok())
         return saved;
     m_published.append(fileName);
     return IoResult::success();
@@ -107,19 +111,16 @@ IoResult Run::checkHeaderFits(const QString& header) const
     const qsizetype end = encodedSize(QStringView(text).first(at)) + encodedSize(header);
     if (end <= kHeaderReadLimit)
         return IoResult::success();
-    const PluginRequest& r = m_request;
     return IoResult::failure(
         QStringLiteral("The plugin header does not fit in the first 8 KiB of plugin.php, which "
                        "is all that WordPress reads: the %1 is too long")
-            .arg(LongestHeaderField(r.name, r.uri, r.description, r.version, r.author, r.authorUrl,
-                                    r.license)));
+            .arg(LongestHeaderField(m_request)));
 }
 
 IoResult Run::writeMainPluginFile()
 {
     const PluginRequest& r = m_request;
-    const QString header = BuildPluginHeader(r.name, r.uri, r.description, r.version, r.author,
-                                             r.authorUrl, r.license);
+    const QString header = BuildPluginHeader(r);
     if (IoResult loaded = load(m_pluginPhp, kPluginPhp); !loaded.ok())
         return loaded;
 
@@ -144,46 +145,29 @@ IoResult Run::writeMainPluginFile()
     return save(m_pluginPhp, kPluginPhp);
 }
 
-IoResult Run::writeEditorScriptAndStylesheet()
+IoResult Run::loadEditorScript()
 {
-    const QString workFolder = m_folders.workFolder(m_request.prefix);
-    const WorkFolderEntries entries = ListWorkFolder(workFolder);
+    return load(m_buttonsJs, kButtonsJs);
+}
+
+IoResult Run::writeStylesheet()
+{
+    if (IoResult loaded = load(m_css, kStyleCss); !loaded.ok())
+        return loaded;
+    m_css.setText(FillPlaceholders(m_css.text(), {{u"#PLUGIN_PREFIX#", m_request.prefix}}));
+    return save(m_css, kStyleCss);
+}
+
+IoResult Run::listImageGroups()
+{
+    const WorkFolderEntries entries = ListWorkFolder(m_workFolder);
     for (const QString& other : entries.others) {
         if (other != kPluginPhp && other != kButtonsJs && other != kStyleCss && other != kIcon)
             m_leftOut.append(other);
     }
-    m_groupCount = entries.groups.size();
-
-    if (IoResult loaded = load(m_buttonsJs, kButtonsJs); !loaded.ok())
-        return loaded;
-    if (IoResult loaded = load(m_css, kStyleCss); !loaded.ok())
-        return loaded;
-    m_css.setText(FillPlaceholders(m_css.text(), {{u"#PLUGIN_PREFIX#", m_request.prefix}}));
-    if (IoResult saved = save(m_css, kStyleCss); !saved.ok())
-        return saved;
-
-    QString menus;
-    if (IoResult built = buildGroupMenus(entries.groups, menus); !built.ok())
-        return built;
-    // Every value that enters the script lands inside a single-quoted string.
-    m_buttonsJs.setText(FillPlaceholders(m_buttonsJs.text(),
-                                         {{u"#PLUGIN_PREFIX#", EscapeJsString(m_request.prefix)},
-                                          {u"#PLUGIN_NAME#", EscapeJsString(m_request.name)},
-                                          {u"#REPEATER_MENU#", menus}}));
-    SortNames(m_leftOut);
-    const IoResult saved = save(m_buttonsJs, kButtonsJs);
-    // The script can be large; the archiver's run does not need it in memory.
-    m_buttonsJs.setText({});
-    return saved;
-}
-
-IoResult Run::buildGroupMenus(const QStringList& groups, QString& menus)
-{
-    const QString workFolder = m_folders.workFolder(m_request.prefix);
-    QList<ImageGroup> listed;
-    listed.reserve(groups.size());
-    for (const QString& group : groups) {
-        const QString folder = workFolder + u'/' + group;
+    m_groups.reserve(entries.groups.size());
+    for (const QString& group : entries.groups) {
+        const QString folder = m_workFolder + u'/' + group;
         GroupFileList files = ListGroupFiles(folder);
         if (!files.ok) {
             return IoResult::failure(
@@ -193,32 +177,57 @@ IoResult Run::buildGroupMenus(const QStringList& groups, QString& menus)
             m_published.append(group + u'/' + name);
         for (const QString& name : files.leftOut)
             m_leftOut.append(group + u'/' + name);
-        listed.append({group, std::move(files.names)});
+        m_groups.append({group, std::move(files.names)});
     }
+    SortNames(m_leftOut);
+    return IoResult::success();
+}
 
-    m_previews = MakePreviews(workFolder, listed);
+IoResult Run::makePreviews()
+{
+    m_previews = MakePreviews(m_workFolder, m_groups);
     if (!m_previews.result.ok())
         return m_previews.result;
     m_published += m_previews.files;
+    return IoResult::success();
+}
 
-    for (qsizetype i = 0; i < listed.size(); ++i) {
+QString Run::buildGroupMenus() const
+{
+    QString menus;
+    for (qsizetype i = 0; i < m_groups.size(); ++i) {
+        if (i > 0)
+            menus += kLineBreak;
+        menus += BuildGroupMenu(m_menuRepeater.text(), m_groups.at(i).name, m_groups.at(i).files,
+                                m_previews.previews.at(i));
+    }
+    return menus;
+}
+
+IoResult Run::writeEditorScript()
+{
+    // Without groups the menu template is never needed, and so never read.
+    if (!m_groups.isEmpty()) {
         if (IoResult loaded = load(m_menuRepeater, QStringLiteral("menu_repeater.txt"));
             !loaded.ok()) {
             return loaded;
         }
-        m_menuRepeater.setText(BuildGroupMenu(m_menuRepeater.text(), listed.at(i).name,
-                                              listed.at(i).files, m_previews.previews.at(i)));
-        if (i > 0)
-            menus += kLineBreak;
-        menus += m_menuRepeater.text();
     }
-    return IoResult::success();
+    // Every value that enters the script lands inside a single-quoted string.
+    m_buttonsJs.setText(FillPlaceholders(m_buttonsJs.text(),
+                                         {{u"#PLUGIN_PREFIX#", EscapeJsString(m_request.prefix)},
+                                          {u"#PLUGIN_NAME#", EscapeJsString(m_request.name)},
+                                          {u"#REPEATER_MENU#", buildGroupMenus()}}));
+    const IoResult saved = save(m_buttonsJs, kButtonsJs);
+    // The script can be large; the archiver's run does not need it in memory.
+    m_buttonsJs.setText({});
+    return saved;
 }
 
 IoResult Run::copyIcon()
 {
     const QString source = m_folders.templateFile(kIcon);
-    const QString target = m_folders.workFile(m_request.prefix, kIcon);
+    const QString target = m_workFolder + u'/' + kIcon;
     QFile file(source);
     if (!QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly)) {
         return IoResult::failure(
@@ -241,21 +250,30 @@ IoResult Run::copyIcon()
     return IoResult::success();
 }
 
+GenerationOutcome Run::done(const QString& archivePath) const
+{
+    return {.status = Status::Done,
+            .archivePath = archivePath,
+            .groupCount = m_groups.size(),
+            .leftOut = m_leftOut,
+            .undecodableImages = m_previews.undecodable};
+}
+
 } // namespace
 
 GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders& folders,
                                  ProcessRunner& runner, const StopRequest& stop)
 {
     if (!IsComplete(request))
-        return {Status::Refused, QString::fromUtf16(kIncompleteMessage), {}, 0, {}, {}};
+        return {.status = Status::Refused, .message = QString::fromUtf16(kIncompleteMessage)};
 
     Run run(request, folders);
-    if (IoResult step = run.writeMainPluginFile(); !step.ok())
-        return failed(step.message());
-    if (IoResult step = run.writeEditorScriptAndStylesheet(); !step.ok())
-        return failed(step.message());
-    if (IoResult step = run.copyIcon(); !step.ok())
-        return failed(step.message());
+    for (IoResult (Run::*step)() :
+         {&Run::writeMainPluginFile, &Run::loadEditorScript, &Run::writeStylesheet,
+          &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript, &Run::copyIcon}) {
+        if (IoResult done = (run.*step)(); !done.ok())
+            return failed(done.message());
+    }
 
     const QString archiver = FindArchiver(folders.appFolder());
     if (archiver.isEmpty()) {
@@ -264,17 +282,18 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
                           .arg(DisplayPath(folders.appFolder())));
     }
     const QString archivePath = folders.outputFolder() + u'/' + ArchiveFileName(request.name);
-    const PackRequest pack{archiver, folders.workFolder(request.prefix), run.publishedFiles(),
-                           archivePath};
     if (stop.requested())
-        return {Status::Stopped, {}, {}, 0, {}, {}};
+        return {.status = Status::Stopped};
+    const PackRequest pack{.archiver = archiver,
+                           .folder = folders.workFolder(request.prefix),
+                           .files = run.publishedFiles(),
+                           .archivePath = archivePath};
     if (IoResult packed = PackFiles(runner, stop, pack); !packed.ok()) {
         if (stop.requested())
-            return {Status::Stopped, packed.message(), {}, 0, {}, {}};
+            return {.status = Status::Stopped, .message = packed.message()};
         return failed(packed.message());
     }
-    return {
-        Status::Done, {}, archivePath, run.groupCount(), run.leftOut(), run.previews().undecodable};
+    return run.done(archivePath);
 }
 
 } // namespace corvane

@@ -9,6 +9,8 @@
 
 namespace corvane {
 
+// Built by named fields; every field has an initializer, so that each
+// outcome names only the fields it sets.
 struct GenerationOutcome
 {
     enum class Status {
@@ -18,16 +20,16 @@ struct GenerationOutcome
         Stopped, // a stop was requested; the older archive is kept
     };
     Status status = Status::Failed;
-    QString message;
-    QString archivePath;
+    QString message{};
+    QString archivePath{};
     // What the finished plugin holds besides its files: its image groups, and
     // the entries of the work folder that it does not publish (paths relative
     // to the work folder, in name order).
     qsizetype groupCount = 0;
-    QStringList leftOut;
+    QStringList leftOut{};
     // "group/file" of the images that could not be decoded for a preview:
     // their menu entries show the images themselves.
-    QStringList undecodableImages;
+    QStringList undecodableImages{};
 };
 
 // Runs a whole generation: fills the templates into the request's work folder,

@@ -18,7 +18,7 @@ QString GroupIdentifier(const QString& groupName)
 QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
                        const QStringList& fileNames, const QStringList& previews)
 {
-    // All rows are joined first and go in with the group's names in one scan,
+    // All rows are joined first and go in with the group's names in one fill,
     // so the time stays linear in the number of images and no inserted name
     // is ever taken for a placeholder.
     qsizetype expected = 0;

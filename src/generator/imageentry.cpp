@@ -29,12 +29,4 @@ void AppendImageEntry(QString& out, const QString& fileName, QStringView preview
     out += u"'}";
 }
 
-QString BuildImageEntry(const QString& fileName, QStringView preview)
-{
-    QString row;
-    row.reserve(2 * fileName.size() + preview.size() + 40);
-    AppendImageEntry(row, fileName, preview);
-    return row;
-}
-
 } // namespace corvane

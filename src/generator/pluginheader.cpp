@@ -1,15 +1,11 @@
 #include "generator/pluginheader.h"
 
 #include "generator/templatefile.h"
+#include "textutil/characters.h"
 
 namespace corvane {
 
 namespace {
-
-bool isLineBreak(QChar c)
-{
-    return c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029);
-}
 
 QString headerValue(const QString& value)
 {
@@ -20,7 +16,7 @@ QString headerValue(const QString& value)
     text.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value.at(i);
-        if (isLineBreak(c)) {
+        if (IsLineBreak(c)) {
             if (c == u'\r' && i + 1 < value.size() && value.at(i + 1) == u'\n')
                 ++i;
             text += u' ';
@@ -35,38 +31,43 @@ QString headerValue(const QString& value)
     return text;
 }
 
+// The header's lines in their order: the text that starts each, the name a
+// message gives the field, and the field of the request.
+struct HeaderField
+{
+    QStringView line;
+    const char16_t* name;
+    QString PluginRequest::*value;
+};
+
+constexpr HeaderField kHeaderFields[] = {
+    {u"Plugin Name: ", u"name", &PluginRequest::name},
+    {u"Plugin URI: ", u"URI", &PluginRequest::uri},
+    {u"Description: ", u"description", &PluginRequest::description},
+    {u"Version: ", u"version", &PluginRequest::version},
+    {u"Author: ", u"author", &PluginRequest::author},
+    {u"Author URI: ", u"author's URL", &PluginRequest::authorUrl},
+    {u"License: ", u"licence", &PluginRequest::license},
+};
+
 } // namespace
 
-QString BuildPluginHeader(const QString& name, const QString& uri, const QString& description,
-                          const QString& version, const QString& author, const QString& authorUrl,
-                          const QString& license)
+QString BuildPluginHeader(const PluginRequest& request)
 {
-    const QString eol = kLineBreak.toString();
-    return u"/*" + eol                                         //
-           + u"Plugin Name: " + headerValue(name) + eol        //
-           + u"Plugin URI: " + headerValue(uri) + eol          //
-           + u"Description: " + headerValue(description) + eol //
-           + u"Version: " + headerValue(version) + eol         //
-           + u"Author: " + headerValue(author) + eol           //
-           + u"Author URI: " + headerValue(authorUrl) + eol    //
-           + u"License: " + headerValue(license) + eol         //
-           + u"*/" + eol;
+    QString header = u"/*" + kLineBreak;
+    for (const HeaderField& field : kHeaderFields)
+        header += field.line + headerValue(request.*field.value) + kLineBreak;
+    return header + u"*/" + kLineBreak;
 }
 
-QString LongestHeaderField(const QString& name, const QString& uri, const QString& description,
-                           const QString& version, const QString& author, const QString& authorUrl,
-                           const QString& license)
+QString LongestHeaderField(const PluginRequest& request)
 {
-    const std::pair<const char16_t*, const QString*> fields[] = {
-        {u"name", &name},       {u"URI", &uri},       {u"description", &description},
-        {u"version", &version}, {u"author", &author}, {u"author's URL", &authorUrl},
-        {u"licence", &license}};
-    auto longest = std::begin(fields);
-    for (auto it = std::begin(fields); it != std::end(fields); ++it) {
-        if (it->second->toUtf8().size() > longest->second->toUtf8().size())
-            longest = it;
+    const HeaderField* longest = std::begin(kHeaderFields);
+    for (const HeaderField& field : kHeaderFields) {
+        if ((request.*field.value).toUtf8().size() > (request.*longest->value).toUtf8().size())
+            longest = &field;
     }
-    return QString::fromUtf16(longest->first);
+    return QString::fromUtf16(longest->name);
 }
 
 } // namespace corvane

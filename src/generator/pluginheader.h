@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generator/pluginrequest.h"
+
 #include <QString>
 
 namespace corvane {
@@ -7,17 +9,15 @@ namespace corvane {
 // WordPress reads a plugin's header from this many first bytes of its main file.
 inline constexpr qsizetype kHeaderReadLimit = 8192;
 
-// The comment block that WordPress reads to list a plugin: nine lines, each
-// ended by CR LF. Every line break inside a value becomes one space (one line
-// per field), and "*/" and "?>" inside a value are written "* /" and "? >", at
-// which WordPress would cut the value.
-QString BuildPluginHeader(const QString& name, const QString& uri, const QString& description,
-                          const QString& version, const QString& author, const QString& authorUrl,
-                          const QString& license);
+// The comment block that WordPress reads to list a plugin, made from the
+// request's seven descriptive fields: nine lines, each ended by CR LF. Every
+// line break inside a value becomes one space (one line per field), and "*/"
+// and "?>" inside a value are written "* /" and "? >", at which WordPress
+// would cut the value.
+QString BuildPluginHeader(const PluginRequest& request);
 
-// The field that takes the most room in the header, as a message names it.
-QString LongestHeaderField(const QString& name, const QString& uri, const QString& description,
-                           const QString& version, const QString& author, const QString& authorUrl,
-                           const QString& license);
+// The field of the request that takes the most room in the header, as a
+// message names it.
+QString LongestHeaderField(const PluginRequest& request);
 
 } // namespace corvane

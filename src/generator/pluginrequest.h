@@ -4,20 +4,21 @@
 
 namespace corvane {
 
-// The inputs of one generation, used exactly as typed.
+// The inputs of one generation, used exactly as typed. Every field has an
+// initializer, so that a request built by named fields may leave any out.
 struct PluginRequest
 {
-    QString name;
-    QString uri;
-    QString description;
-    QString version;
-    QString author;
-    QString authorUrl;
-    QString license;
-    QString prefix;
+    QString name{};
+    QString uri{};
+    QString description{};
+    QString version{};
+    QString author{};
+    QString authorUrl{};
+    QString license{};
+    QString prefix{};
     bool addBranding = false;
-    QString bannerUrl;
-    QString bannerLinkTo;
+    QString bannerUrl{};
+    QString bannerLinkTo{};
 };
 
 // What a new plugin starts with: the window's initial texts and the CLI's

@@ -1,5 +1,7 @@
 #include "generator/publishingnote.h"
 
+#include "textutil/characters.h"
+
 namespace corvane {
 
 namespace {
@@ -9,12 +11,7 @@ constexpr qsizetype kNamesShown = 5;
 // A name with a line break or another control character still fits on one line.
 QString shownName(const QString& name)
 {
-    QString shown = name;
-    for (QChar& c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u'?';
-    }
-    return u'"' + shown + u'"';
+    return u'"' + OnOneLine(name) + u'"';
 }
 
 // The first few names as show gives them, and how many more there are.
@@ -29,33 +26,34 @@ QString firstNames(const QStringList& names, QString (*show)(const QString&))
     return text;
 }
 
+// The note for one name or for several (many holds "%1" for their count),
+// followed by the first few; empty when there are none.
+QString countedNote(const QStringList& names, const QString& one, const QString& many)
+{
+    if (names.isEmpty())
+        return {};
+    const QString note = names.size() == 1 ? one : many.arg(names.size());
+    return note + firstNames(names, shownName) + u'.';
+}
+
 } // namespace
 
 QString LeftOutNote(const QStringList& leftOut)
 {
-    if (leftOut.isEmpty())
-        return {};
-    QString note = leftOut.size() == 1
-                       ? QStringLiteral("Left out 1 entry of the images folder that is not an "
-                                        "image of a group: ")
-                       : QStringLiteral("Left out %1 entries of the images folder that are not "
-                                        "images of a group: ")
-                             .arg(leftOut.size());
-    return note + firstNames(leftOut, shownName) + u'.';
+    return countedNote(leftOut,
+                       QStringLiteral("Left out 1 entry of the images folder that is not an image "
+                                      "of a group: "),
+                       QStringLiteral("Left out %1 entries of the images folder that are not "
+                                      "images of a group: "));
 }
 
 QString UndecodableNote(const QStringList& undecodable)
 {
-    if (undecodable.isEmpty())
-        return {};
-    const QString note =
-        undecodable.size() == 1
-            ? QStringLiteral("Could not read 1 image as a picture for its small preview; its menu "
-                             "entry shows the image itself: ")
-            : QStringLiteral("Could not read %1 images as pictures for their small previews; "
-                             "their menu entries show the images themselves: ")
-                  .arg(undecodable.size());
-    return note + firstNames(undecodable, shownName) + u'.';
+    return countedNote(undecodable,
+                       QStringLiteral("Could not read 1 image as a picture for its small preview; "
+                                      "its menu entry shows the image itself: "),
+                       QStringLiteral("Could not read %1 images as pictures for their small "
+                                      "previews; their menu entries show the images themselves: "));
 }
 
 QString NotCopiedNote(const QStringList& skipped)

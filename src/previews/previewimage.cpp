@@ -5,8 +5,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corvane {
 
@@ -35,22 +37,6 @@ QSize previewSize(QSize source)
 
 namespace {
 
-quint32 bigEndian(const uchar* p, int bytes)
-{
-    quint32 value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
-quint32 littleEndian(const uchar* p, int bytes)
-{
-    quint32 value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
 // The sizes that PNG, GIF and BMP state in their first bytes. Reading them
 // directly spares the image reader's set-up, which costs more than the read
 // itself and, across threads, waits on the plugin registry's lock.
@@ -59,13 +45,18 @@ ImageHeader sniffHeader(const QByteArray& head)
     const auto* p = reinterpret_cast<const uchar*>(head.constData());
     const qsizetype n = head.size();
     if (n >= 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR")
-        return {true, QSize(int(bigEndian(p + 16, 4)), int(bigEndian(p + 20, 4)))};
+        return {true,
+                QSize(int(qFromBigEndian<quint32>(p + 16)), int(qFromBigEndian<quint32>(p + 20)))};
     if (n >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a")))
-        return {true, QSize(int(littleEndian(p + 6, 2)), int(littleEndian(p + 8, 2)))};
-    if (n >= 26 && head.startsWith("BM") && littleEndian(p + 14, 4) >= 40) {
-        // The height is negative for rows stored top-down.
-        const auto height = qint32(littleEndian(p + 22, 4));
-        return {true, QSize(int(littleEndian(p + 18, 4)), height < 0 ? -height : height)};
+        return {true, QSize(int(qFromLittleEndian<quint16>(p + 6)),
+                            int(qFromLittleEndian<quint16>(p + 8)))};
+    if (n >= 26 && head.startsWith("BM") && qFromLittleEndian<quint32>(p + 14) >= 40) {
+        // The height is negative for rows stored top-down; the most negative
+        // one has no positive counterpart, and the image reader may judge it.
+        const auto height = qFromLittleEndian<qint32>(p + 22);
+        if (height == std::numeric_limits<qint32>::min())
+            return {};
+        return {true, QSize(qFromLittleEndian<qint32>(p + 18), height < 0 ? -height : height)};
     }
     return {};
 }
@@ -93,8 +84,7 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
     QImageReader reader(source);
     reader.setAutoTransform(true);
     // Asked before reading: the answer is that of the file's own format.
-    PreviewResult result;
-    result.png = keepsSharpEdges(reader.format());
+    bool png = keepsSharpEdges(reader.format());
     const QSize stored = reader.size();
     QImage image;
     if (stored.isValid()) {
@@ -105,31 +95,30 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
         // Some formats tell their size only once decoded.
         image = reader.read();
         if (!image.isNull() && FitsPreview(image.size()))
-            return {PreviewResult::Result::Fits, false, {}};
+            return {.kind = PreviewKind::Fits};
         if (!image.isNull())
             image = image.scaled(previewSize(image.size()), Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation);
     }
     if (image.isNull())
-        return {PreviewResult::Result::Undecodable, false, reader.errorString()};
-    result.png = result.png || image.hasAlphaChannel();
-    if (!result.png)
+        return {.kind = PreviewKind::Undecodable};
+    png = png || image.hasAlphaChannel();
+    if (!png)
         image = image.convertToFormat(QImage::Format_RGB32);
 
-    const auto failed = [&result](QString message) {
-        result.result = PreviewResult::Result::WriteFailed;
-        result.message = std::move(message);
-        return result;
+    const PreviewKind kind = png ? PreviewKind::PngPreview : PreviewKind::JpegPreview;
+    const auto failed = [kind](QString message) {
+        return PreviewResult{.kind = kind, .written = IoResult::failure(std::move(message))};
     };
     if (IoResult prepared = prepareTarget(); !prepared.ok())
         return failed(prepared.message());
-    const QString target = targetBase + result.suffix();
+    const QString target = targetBase + PreviewSuffix(kind);
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return failed(
             QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
-    QImageWriter writer(&file, result.png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
-    if (!result.png) {
+    QImageWriter writer(&file, png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
+    if (!png) {
         writer.setQuality(85);
         writer.setOptimizedWrite(true);
     }
@@ -141,8 +130,7 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
     if (!file.commit())
         return failed(
             QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
-    result.result = PreviewResult::Result::Written;
-    return result;
+    return {.kind = kind};
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ioresult.h"
+#include "previews/previewkind.h"
 
 #include <QSize>
 #include <QString>
@@ -28,24 +29,18 @@ inline bool FitsPreview(QSize size)
     return size.width() <= kPreviewEdge && size.height() <= kPreviewEdge;
 }
 
+// What WritePreviewImage made of a source: Fits, Undecodable or the kind of
+// preview it wrote. written is the failure to write that preview, naming the
+// file and the cause.
 struct PreviewResult
 {
-    enum class Result {
-        Written,
-        Fits,        // decoded only to learn its size: it needs no preview
-        Undecodable, // message says why
-        WriteFailed, // message names the file and the cause
-    };
-    Result result = Result::Undecodable;
-    bool png = false; // written as PNG rather than JPEG
-    QString message;
-
-    QString suffix() const { return png ? QStringLiteral(".png") : QStringLiteral(".jpg"); }
+    PreviewKind kind = PreviewKind::Undecodable;
+    IoResult written = IoResult::success();
 };
 
 // Decodes the source scaled down to fit kPreviewEdge x kPreviewEdge (aspect
 // kept, the first frame of an animation, its stored orientation applied) and
-// writes it to targetBase + suffix(), replacing the file only once it is
+// writes it to targetBase + PreviewSuffix(kind), replacing the file only once it is
 // complete: PNG for sources with transparency or sharp edges (PNG, GIF, BMP,
 // ICO), JPEG for photos, at a fraction of the bytes. prepareTarget runs once
 // the source is decoded, before anything is written; its failure is the

@@ -2,6 +2,7 @@
 
 #include "base/ioresult.h"
 #include "previews/filestamp.h"
+#include "previews/previewkind.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,14 +10,6 @@
 #include <QStringView>
 
 namespace corvane {
-
-// What became of one source image.
-enum class PreviewKind : quint16 {
-    Fits = 1,        // shown as it is
-    PngPreview = 2,  // has a preview, written as PNG
-    JpegPreview = 3, // has a preview, written as JPEG
-    Undecodable = 4, // shown as it is, and named in the run's note
-};
 
 struct SourceRecord
 {

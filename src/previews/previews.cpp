@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
@@ -18,16 +19,6 @@
 namespace corvane {
 
 namespace {
-
-QString suffixOf(PreviewKind kind)
-{
-    return kind == PreviewKind::PngPreview ? QStringLiteral(".png") : QStringLiteral(".jpg");
-}
-
-bool hasPreview(PreviewKind kind)
-{
-    return kind == PreviewKind::PngPreview || kind == PreviewKind::JpegPreview;
-}
 
 // A folder of the work folder that no user group holds: the one of an earlier
 // run, so that its previews are reused, or else the first free name.
@@ -58,8 +49,66 @@ struct JobResult
 {
     SourceRecord record;
     bool reused = false;
-    QString failure; // a preview that could not be written
+    IoResult written = IoResult::success(); // a preview that could not be written
 };
+
+// The previews folder with its marker and a folder per group, made when the
+// first preview needs them, so that a library of small images leaves no trace
+// in the work folder. Every worker may ask at once; one lock guards it.
+class PreviewFolder
+{
+public:
+    PreviewFolder(QString path, bool exists) : m_path(std::move(path)), m_exists(exists) {}
+
+    // The folder, with its marker, and the group's folder inside it.
+    IoResult prepareGroup(const QString& group);
+    bool exists();
+
+private:
+    const QString m_path;
+    std::mutex m_mutex;
+    bool m_exists;
+    IoResult m_made = IoResult::success(); // a folder that could not be made stays so
+    QSet<QString> m_groups;                // the group folders made so far
+};
+
+IoResult PreviewFolder::prepareGroup(const QString& group)
+{
+    const std::lock_guard lock(m_mutex);
+    if (!m_made.ok())
+        return m_made;
+    if (!m_exists) {
+        if (!QDir().mkpath(m_path)) {
+            m_made = IoResult::failure(
+                QStringLiteral("Cannot create the folder %1").arg(DisplayPath(m_path)));
+            return m_made;
+        }
+        // The marker goes in before any preview, so that no later run can
+        // take this folder for an image group.
+        const QString marker = m_path + u'/' + kGeneratedFolderMarker;
+        QFile file(marker);
+        if (!QFileInfo::exists(marker) && !file.open(QIODevice::WriteOnly)) {
+            m_made = IoResult::failure(
+                QStringLiteral("Cannot write %1: %2").arg(DisplayPath(marker), file.errorString()));
+            return m_made;
+        }
+        m_exists = true;
+    }
+    if (m_groups.contains(group))
+        return IoResult::success();
+    const QString folder = m_path + u'/' + group;
+    if (!QDir().mkpath(folder))
+        return IoResult::failure(
+            QStringLiteral("Cannot create the folder %1").arg(DisplayPath(folder)));
+    m_groups.insert(group);
+    return IoResult::success();
+}
+
+bool PreviewFolder::exists()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_exists;
+}
 
 class PreviewRun
 {
@@ -75,12 +124,11 @@ private:
     QString previewPath(qsizetype group, qsizetype file, PreviewKind kind) const
     {
         return m_folderName + u'/' + m_groups.at(group).name + u'/' +
-               m_groups.at(group).files.at(file) + suffixOf(kind);
+               m_groups.at(group).files.at(file) + PreviewSuffix(kind);
     }
     void planJobs();
-    JobResult process(const Job& job) const;
-    void processAll(QList<JobResult>& results) const;
-    IoResult ensureFolder() const;
+    JobResult process(const Job& job, PreviewFolder& folder) const;
+    void processAll(QList<JobResult>& results, PreviewFolder& folder) const;
     void removeStalePreviews(const QList<JobResult>& results) const;
     IoResult saveManifest(const QList<JobResult>& results) const;
 
@@ -90,11 +138,6 @@ private:
     QString m_folder;
     PreviewManifest m_previous;
     QList<Job> m_jobs;
-    // The folder is made when the first preview is needed, so that a library
-    // of small images leaves no trace in the work folder.
-    mutable std::once_flag m_folderMade;
-    mutable IoResult m_folderResult = IoResult::success();
-    mutable std::atomic<bool> m_folderExists{false};
 };
 
 // One job per file, each paired with the last run's entry for it. Both lists
@@ -129,29 +172,7 @@ void PreviewRun::planJobs()
     }
 }
 
-IoResult PreviewRun::ensureFolder() const
-{
-    std::call_once(m_folderMade, [this] {
-        if (!QDir().mkpath(m_folder)) {
-            m_folderResult = IoResult::failure(
-                QStringLiteral("Cannot create the folder %1").arg(DisplayPath(m_folder)));
-            return;
-        }
-        // The marker goes in before any preview, so that no later run can
-        // take this folder for an image group.
-        const QString marker = m_folder + u'/' + kGeneratedFolderMarker;
-        QFile file(marker);
-        if (!QFileInfo::exists(marker) && !file.open(QIODevice::WriteOnly)) {
-            m_folderResult = IoResult::failure(
-                QStringLiteral("Cannot write %1: %2").arg(DisplayPath(marker), file.errorString()));
-            return;
-        }
-        m_folderExists = true;
-    });
-    return m_folderResult;
-}
-
-JobResult PreviewRun::process(const Job& job) const
+JobResult PreviewRun::process(const Job& job, PreviewFolder& folder) const
 {
     const ImageGroup& group = m_groups.at(job.group);
     const QString& name = group.files.at(job.file);
@@ -162,7 +183,7 @@ JobResult PreviewRun::process(const Job& job) const
     if (job.previous >= 0) {
         const SourceRecord& before = m_previous.entries().at(job.previous).record;
         if (before.stamp == result.record.stamp &&
-            (!hasPreview(before.kind) ||
+            (!HasPreview(before.kind) ||
              QFileInfo::exists(m_workFolder + u'/' +
                                previewPath(job.group, job.file, before.kind)))) {
             result.record.kind = before.kind;
@@ -176,33 +197,15 @@ JobResult PreviewRun::process(const Job& job) const
         result.record.kind = PreviewKind::Fits;
         return result;
     }
-    const QString groupFolder = m_folder + u'/' + group.name;
-    const PreviewResult written = WritePreviewImage(source, groupFolder + u'/' + name, [&] {
-        if (IoResult made = ensureFolder(); !made.ok())
-            return made;
-        if (!QDir().mkpath(groupFolder))
-            return IoResult::failure(
-                QStringLiteral("Cannot create the folder %1").arg(DisplayPath(groupFolder)));
-        return IoResult::success();
-    });
-    switch (written.result) {
-    case PreviewResult::Result::Written:
-        result.record.kind = written.png ? PreviewKind::PngPreview : PreviewKind::JpegPreview;
-        break;
-    case PreviewResult::Result::Fits:
-        result.record.kind = PreviewKind::Fits;
-        break;
-    case PreviewResult::Result::Undecodable:
-        result.record.kind = PreviewKind::Undecodable;
-        break;
-    case PreviewResult::Result::WriteFailed:
-        result.failure = written.message;
-        break;
-    }
+    const PreviewResult written =
+        WritePreviewImage(source, m_folder + u'/' + group.name + u'/' + name,
+                          [&] { return folder.prepareGroup(group.name); });
+    result.record.kind = written.kind;
+    result.written = written.written;
     return result;
 }
 
-void PreviewRun::processAll(QList<JobResult>& results) const
+void PreviewRun::processAll(QList<JobResult>& results, PreviewFolder& folder) const
 {
     // Batches keep the shared counter cold when a job is only a look at a
     // file's size, and are small enough for every core to get a share when
@@ -217,7 +220,7 @@ void PreviewRun::processAll(QList<JobResult>& results) const
                 return;
             const qsizetype end = std::min(start + batch, m_jobs.size());
             for (qsizetype i = start; i < end; ++i)
-                results[i] = process(m_jobs.at(i));
+                results[i] = process(m_jobs.at(i), folder);
         }
     };
     const qsizetype threads = std::min(cores, (m_jobs.size() + batch - 1) / batch);
@@ -241,10 +244,10 @@ void PreviewRun::removeStalePreviews(const QList<JobResult>& results) const
     for (const PreviewManifest::Group& group : m_previous.groups()) {
         bool removed = false;
         for (qsizetype e = group.first; e < group.first + group.count; ++e) {
-            if (kept.at(e) || !hasPreview(entries.at(e).record.kind))
+            if (kept.at(e) || !HasPreview(entries.at(e).record.kind))
                 continue;
             QFile::remove(m_folder + u'/' + group.name + u'/' + entries.at(e).name +
-                          suffixOf(entries.at(e).record.kind));
+                          PreviewSuffix(entries.at(e).record.kind));
             removed = true;
         }
         // Only succeeds once the folder is empty, which is the point.
@@ -279,27 +282,26 @@ PreviewSet PreviewRun::run()
 
     m_folderName = choosePreviewFolder(m_workFolder);
     m_folder = m_workFolder + u'/' + m_folderName;
-    if (IsGeneratedFolder(m_folder)) {
-        m_folderExists = true;
+    PreviewFolder folder(m_folder, IsGeneratedFolder(m_folder));
+    if (folder.exists())
         m_previous = PreviewManifest::load(m_folder + u'/' + kGeneratedFolderMarker);
-    }
     m_jobs.reserve(count);
     planJobs();
 
     QList<JobResult> results(m_jobs.size());
-    processAll(results);
+    processAll(results, folder);
 
     bool unchanged = m_previous.entries().size() == m_jobs.size();
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
         const Job& job = m_jobs.at(i);
         const JobResult& result = results.at(i);
         unchanged = unchanged && result.reused;
-        if (!result.failure.isEmpty()) {
+        if (!result.written.ok()) {
             if (set.result.ok())
-                set.result = IoResult::failure(result.failure);
+                set.result = result.written;
             continue;
         }
-        if (hasPreview(result.record.kind)) {
+        if (HasPreview(result.record.kind)) {
             const QString path = previewPath(job.group, job.file, result.record.kind);
             set.previews[job.group][job.file] = path;
             set.files.append(path);
@@ -310,7 +312,7 @@ PreviewSet PreviewRun::run()
     }
     // Every file matched one of the last run's entries, and no entry is left
     // over: the folder and its manifest are as they should be.
-    if (!set.result.ok() || !m_folderExists || unchanged)
+    if (!set.result.ok() || !folder.exists() || unchanged)
         return set;
     removeStalePreviews(results);
     set.result = saveManifest(results);

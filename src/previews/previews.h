@@ -30,8 +30,6 @@ struct PreviewSet
     // "group/file" of each source that could not be decoded; its menu entry
     // shows the image itself.
     QStringList undecodable;
-
-    QString previewOf(qsizetype group, qsizetype file) const { return previews.at(group).at(file); }
 };
 
 // The previews folder carries the listing's generated-folder marker, which

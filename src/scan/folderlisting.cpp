@@ -73,11 +73,6 @@ WorkFolderEntries ListWorkFolder(const QString& path)
     return entries;
 }
 
-QStringList ListSubDirs(const QString& path)
-{
-    return ListWorkFolder(path).groups;
-}
-
 GroupFileList ListGroupFiles(const QString& folder)
 {
     const QDir dir(folder);

@@ -32,11 +32,6 @@ struct WorkFolderEntries
 };
 WorkFolderEntries ListWorkFolder(const QString& path);
 
-// The names of the image-group folders directly inside path: every visible
-// first-level folder that is neither a link nor a generated one. A path that does
-// not exist or cannot be listed gives an empty list.
-QStringList ListSubDirs(const QString& path);
-
 // One group folder's images: the visible regular files directly inside it
 // whose extension is an image's, in name order. Every other entry (hidden
 // files, other files, folders, links, pipes, sockets, devices) is named in

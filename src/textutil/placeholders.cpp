@@ -1,36 +1,84 @@
 #include "textutil/placeholders.h"
 
+#include <QList>
+
 namespace corvane {
+
+namespace {
+
+// A run of the text being filled: template text, which later passes search,
+// or a value that a pass inserted, which no pass searches.
+struct Piece
+{
+    QString templateText;
+    QStringView value;
+    bool inserted = false;
+};
+
+// Adds template text after the pieces so far. Neighbouring template text is
+// kept as one run, so that a placeholder that an empty value has closed up is
+// found as the step-by-step passes would find it.
+void appendTemplateText(QList<Piece>& pieces, QStringView text)
+{
+    if (text.isEmpty())
+        return;
+    if (!pieces.isEmpty() && !pieces.last().inserted)
+        pieces.last().templateText += text;
+    else
+        pieces.append({text.toString(), {}, false});
+}
+
+// One pass: every occurrence of the placeholder in template text, from left
+// to right and without overlap, becomes the value.
+QList<Piece> fillPass(const QList<Piece>& pieces, const PlaceholderValue& entry)
+{
+    QList<Piece> filled;
+    filled.reserve(pieces.size() + 2);
+    for (const Piece& piece : pieces) {
+        if (piece.inserted) {
+            filled.append(piece);
+            continue;
+        }
+        const QStringView text = piece.templateText;
+        qsizetype at = text.indexOf(entry.placeholder);
+        if (at < 0) {
+            appendTemplateText(filled, text);
+            continue;
+        }
+        qsizetype copied = 0;
+        while (at >= 0) {
+            appendTemplateText(filled, text.sliced(copied, at - copied));
+            if (!entry.value.isEmpty())
+                filled.append({{}, entry.value, true});
+            copied = at + entry.placeholder.size();
+            at = text.indexOf(entry.placeholder, copied);
+        }
+        appendTemplateText(filled, text.sliced(copied));
+    }
+    return filled;
+}
+
+} // namespace
 
 QString FillPlaceholders(QStringView text, std::initializer_list<PlaceholderValue> table)
 {
-    QString out;
-    out.reserve(text.size());
-    qsizetype copied = 0;
-    qsizetype open = text.indexOf(u'#');
-    while (open >= 0) {
-        const qsizetype close = text.indexOf(u'#', open + 1);
-        if (close < 0)
-            break;
-        const QStringView candidate = text.sliced(open, close - open + 1);
-        const PlaceholderValue* match = nullptr;
-        for (const PlaceholderValue& entry : table) {
-            if (entry.placeholder == candidate) {
-                match = &entry;
-                break;
-            }
-        }
-        if (!match) {
-            // The closing sign may open the next placeholder.
-            open = close;
-            continue;
-        }
-        out += text.sliced(copied, open - copied);
-        out += match->value;
-        copied = close + 1;
-        open = text.indexOf(u'#', copied);
+    QList<Piece> pieces;
+    appendTemplateText(pieces, text);
+    for (const PlaceholderValue& entry : table) {
+        if (!entry.placeholder.isEmpty())
+            pieces = fillPass(pieces, entry);
     }
-    out += text.sliced(copied);
+    qsizetype size = 0;
+    for (const Piece& piece : pieces)
+        size += piece.inserted ? piece.value.size() : piece.templateText.size();
+    QString out;
+    out.reserve(size);
+    for (const Piece& piece : pieces) {
+        if (piece.inserted)
+            out += piece.value;
+        else
+            out += piece.templateText;
+    }
     return out;
 }
 

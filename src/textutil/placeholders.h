@@ -14,10 +14,11 @@ struct PlaceholderValue
     QStringView value;
 };
 
-// Fills a template in one scan from left to right: every placeholder of the
-// table, matched exactly, becomes its value, and text that was inserted is
-// never searched again. So a value that looks like a placeholder stays as it
-// is, whatever the order of the table.
+// Fills a template with one pass per entry, in the table's order, as if each
+// pass replaced every occurrence of its placeholder (matched exactly, from left
+// to right) before the next pass began: where two placeholders share a "#", as
+// in "#A#B#", the earlier pass takes it. No pass searches text that a pass
+// inserted, so a value that looks like a placeholder stays as it is.
 QString FillPlaceholders(QStringView text, std::initializer_list<PlaceholderValue> table);
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #include "textutil/stringtransforms.h"
 
+#include "textutil/characters.h"
+
 #include <QStringEncoder>
 #include <algorithm>
 
@@ -124,8 +126,7 @@ namespace {
 // The characters that end or break a quoted script string, or a script line.
 constexpr bool needsJsEscape(char16_t c)
 {
-    return c == u'\\' || c == u'\'' || c == u'"' || c == u'\r' || c == u'\n' || c == 0x2028 ||
-           c == 0x2029;
+    return c == u'\\' || c == u'\'' || c == u'"' || IsLineBreak(c);
 }
 
 } // namespace

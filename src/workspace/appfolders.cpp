@@ -80,11 +80,6 @@ QString AppFolders::templateFile(const QString& fileName) const
     return m_templateFolder + u'/' + fileName;
 }
 
-QString AppFolders::workFile(const QString& prefix, const QString& fileName) const
-{
-    return workFolder(prefix) + u'/' + fileName;
-}
-
 IoResult AppFolders::createDataFolders() const
 {
     if (m_portable)

@@ -34,12 +34,10 @@ public:
 
     bool isPortable() const { return m_portable; }
     const QString& appFolder() const { return m_appFolder; }
-    const QString& templateFolder() const { return m_templateFolder; }
     QString pluginFolder() const;
     QString workFolder(const QString& prefix) const;
     QString outputFolder() const;
     QString templateFile(const QString& fileName) const;
-    QString workFile(const QString& prefix, const QString& fileName) const;
 
     // An installed program makes plugin/ and output/ in the user's data folder
     // on first use; a portable folder is used as it is.

@@ -1,5 +1,7 @@
 #include "workspace/imagecopy.h"
 
+#include "textutil/characters.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -69,6 +71,11 @@ QString describe(const std::error_code& error)
     return QString::fromLocal8Bit(error.message());
 }
 
+QString displayPath(const fs::path& path)
+{
+    return DisplayPath(QString::fromStdU16String(path.u16string()));
+}
+
 class Copier
 {
 public:
@@ -80,9 +87,8 @@ public:
         std::error_code error;
         fs::directory_iterator it(from, error);
         if (error)
-            return fail(QStringLiteral("Cannot list %1: %2")
-                            .arg(DisplayPath(QString::fromStdU16String(from.u16string())),
-                                 describe(error)));
+            return fail(
+                QStringLiteral("Cannot list %1: %2").arg(displayPath(from), describe(error)));
         for (; it != fs::directory_iterator(); it.increment(error)) {
             const fs::directory_entry& entry = *it;
             if (m_stop.requested()) {
@@ -108,8 +114,7 @@ public:
                 fs::create_directory(target, error);
                 if (error)
                     return fail(QStringLiteral("Cannot create the folder %1: %2")
-                                    .arg(DisplayPath(QString::fromStdU16String(target.u16string())),
-                                         describe(error)));
+                                    .arg(displayPath(target), describe(error)));
                 if (!copyFolder(entry.path(), target, path + u'/'))
                     return false;
                 break;
@@ -126,9 +131,8 @@ public:
             }
         }
         if (error)
-            return fail(QStringLiteral("Cannot list %1: %2")
-                            .arg(DisplayPath(QString::fromStdU16String(from.u16string())),
-                                 describe(error)));
+            return fail(
+                QStringLiteral("Cannot list %1: %2").arg(displayPath(from), describe(error)));
         return true;
     }
 
@@ -142,21 +146,14 @@ private:
         fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
         if (error)
             return fail(QStringLiteral("Cannot copy %1 to %2: %3")
-                            .arg(path, DisplayPath(QString::fromStdU16String(to.u16string())),
-                                 describe(error)));
+                            .arg(path, displayPath(to), describe(error)));
         return true;
     }
 
     void skip(const QString& path, const QString& reason)
     {
         // A name with a line break still fits on the note's one line.
-        QString shown = path;
-        for (QChar& c : shown) {
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) ||
-                c == QChar(0x2029))
-                c = u'?';
-        }
-        m_outcome.skipped.append(u'"' + shown + u"\" (" + reason + u')');
+        m_outcome.skipped.append(u'"' + OnOneLine(path) + u"\" (" + reason + u')');
     }
 
     bool fail(const QString& message)

@@ -12,6 +12,17 @@
 using namespace Qt::StringLiterals;
 using namespace corvane;
 
+namespace {
+
+QString entryRow(const QString& fileName, QStringView preview = {})
+{
+    QString row;
+    AppendImageEntry(row, fileName, preview);
+    return row;
+}
+
+} // namespace
+
 class TestGenerator : public QObject
 {
     Q_OBJECT
@@ -78,7 +89,7 @@ void TestGenerator::loadTemplate()
 
 void TestGenerator::headerOfEmptyValues()
 {
-    const QString header = BuildPluginHeader({}, {}, {}, {}, {}, {}, {});
+    const QString header = BuildPluginHeader(PluginRequest());
     QCOMPARE(header, u"/*\r\nPlugin Name: \r\nPlugin URI: \r\nDescription: \r\nVersion: \r\n"
                      u"Author: \r\nAuthor URI: \r\nLicense: \r\n*/\r\n"_s);
     QCOMPARE(header.size(), 98);
@@ -115,8 +126,13 @@ void TestGenerator::header()
     QFETCH(QString, name);
     QFETCH(QString, expectedDescription);
     QFETCH(QString, expectedName);
-    const QString header =
-        BuildPluginHeader(name, u"U"_s, description, u"1.0"_s, u"A"_s, u"AU"_s, u"GPL"_s);
+    const QString header = BuildPluginHeader({.name = name,
+                                              .uri = u"U"_s,
+                                              .description = description,
+                                              .version = u"1.0"_s,
+                                              .author = u"A"_s,
+                                              .authorUrl = u"AU"_s,
+                                              .license = u"GPL"_s});
     QCOMPARE(header,
              u"/*\r\nPlugin Name: "_s + expectedName + u"\r\nPlugin URI: U\r\nDescription: "_s +
                  expectedDescription +
@@ -164,7 +180,7 @@ void TestGenerator::imageEntry()
     QFETCH(QString, display);
     QFETCH(QString, row);
     QCOMPARE(ImageDisplayText(fileName), display);
-    QCOMPARE(BuildImageEntry(fileName), row);
+    QCOMPARE(entryRow(fileName), row);
 }
 
 void TestGenerator::groupNames_data()
@@ -227,7 +243,7 @@ void TestGenerator::rowsCarryThePreview()
 {
     QFETCH(QString, preview);
     QFETCH(QString, row);
-    QCOMPARE(BuildImageEntry(u"Bob's badge.png"_s, preview), row);
+    QCOMPARE(entryRow(u"Bob's badge.png"_s, preview), row);
     QCOMPARE(BuildGroupMenu(u"[#REPEATER_IMAGE_ROW#]"_s, u"G"_s, {u"Bob's badge.png"_s, u"z.png"_s},
                             {preview, QString()}),
              u'[' + row + u",\r\n{text: 'Z', value: 'z.png'}]"_s);
@@ -250,8 +266,13 @@ void TestGenerator::validation()
 {
     QFETCH(QString, emptyField);
     QFETCH(QString, emptyValue);
-    PluginRequest request{u"n"_s, u"u"_s, u"d"_s, u"1"_s, u"a"_s, u"au"_s,
-                          u"l"_s, {},     false,  {},     {}};
+    PluginRequest request{.name = u"n"_s,
+                          .uri = u"u"_s,
+                          .description = u"d"_s,
+                          .version = u"1"_s,
+                          .author = u"a"_s,
+                          .authorUrl = u"au"_s,
+                          .license = u"l"_s};
     const QList<std::pair<QString, QString*>> fields{{u"name"_s, &request.name},
                                                      {u"uri"_s, &request.uri},
                                                      {u"description"_s, &request.description},

@@ -130,6 +130,7 @@ class TestPipeline : public QObject
 private slots:
     void fillsEveryFileInOrder();
     void brandingOnEscapesBannerValues();
+    void sharedSignsFollowThePassOrder();
     void valuesAreNeverReadTwice_data();
     void valuesAreNeverReadTwice();
     void groupsAndFiles();
@@ -213,6 +214,33 @@ void TestPipeline::brandingOnEscapesBannerValues()
                  .contains(u"function plugin_4242_init() {}\r\nbanner('http://x.test/it\\'s\\\\"
                            u"#BRAND_TARGET_URL#', '#PLUGIN_PREFIX#', 'plugin_4242');\r\n\r\n"_s),
              qPrintable(workText(app, u"plugin.php"_s)));
+}
+
+void TestPipeline::sharedSignsFollowThePassOrder()
+{
+    // Each template holds placeholders that share a "#", the later pass
+    // first: the earlier pass takes the sign, and the later placeholder is
+    // left without it.
+    test::TempAppFolder app;
+    app.writeTemplate(u"plugin.php"_s, "#PLUGIN_HEADER#PLUGIN_PREFIX#|#PLUGIN_PREFIX#BRANDING##");
+    app.writeTemplate(u"style.css"_s, "#PLUGIN_PREFIX#");
+    app.writeTemplate(u"buttons.js"_s, "#PLUGIN_NAME#PLUGIN_PREFIX#|#REPEATER_MENU#");
+    app.writeTemplate(u"menu_repeater.txt"_s,
+                      "#REPEATER_IMAGE_ROW#DIRNAME#|#DIRNAME_FIRST_UCASE#DIRNAME_NO_SPACES#");
+    app.writeTemplate(u"custom-icon.png"_s, "icon");
+    installArchiverStandIn(app);
+    test::writeFile(app.workFolder(kPrefix) + u"/my group/a.png"_s, "img");
+    test::FakeProcessRunner runner;
+
+    const GenerationOutcome outcome =
+        GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
+    QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
+    // The empty branding block closes the second "#PLUGIN_PREFIX#" up before
+    // the prefix pass.
+    QCOMPARE(workText(app, u"plugin.php"_s), u"#PLUGIN_HEADERplugin_4242|plugin_4242\r\n\r\n"_s);
+    QCOMPARE(workText(app, u"buttons.js"_s),
+             u"#PLUGIN_NAMEplugin_4242|#REPEATER_IMAGE_ROWmy group|#DIRNAME_FIRST_UCASExmygroup"
+             u"\r\n\r\n\r\n"_s);
 }
 
 void TestPipeline::valuesAreNeverReadTwice_data()

@@ -107,7 +107,7 @@ struct Work
 QList<ImageGroup> groupsOf(const QString& workFolder)
 {
     QList<ImageGroup> groups;
-    for (const QString& name : ListSubDirs(workFolder))
+    for (const QString& name : ListWorkFolder(workFolder).groups)
         groups.append({name, ListGroupFiles(workFolder + u'/' + name).names});
     return groups;
 }
@@ -133,6 +133,7 @@ private slots:
     void damagedManifestOnlyCostsTheWork();
     void previewFolderNeverTakesAUserName();
     void previewFolderIsNeverAGroup();
+    void folderThatCannotBeMadeFails();
 };
 
 void TestPreviews::whichImagesGetOne_data()
@@ -174,12 +175,12 @@ void TestPreviews::whichImagesGetOne()
     QVERIFY(set.undecodable.isEmpty());
 
     if (preview.isEmpty()) {
-        QCOMPARE(set.previewOf(0, 0), QString());
+        QCOMPARE(set.previews.at(0).at(0), QString());
         QVERIFY(set.files.isEmpty());
         return;
     }
     const QString expected = u"corvane-previews/Buy Now/it's a picture.png"_s + preview;
-    QCOMPARE(set.previewOf(0, 0), expected);
+    QCOMPARE(set.previews.at(0).at(0), expected);
     QCOMPARE(set.files, QStringList{expected});
     QImageReader reader(work.path() + u'/' + expected);
     QCOMPARE(reader.format(), preview == u".png"_s ? "png"_ba : "jpeg"_ba);
@@ -197,7 +198,7 @@ void TestPreviews::animatedGifGivesItsFirstFrame()
 
     const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-    QCOMPARE(set.previewOf(0, 0), u"corvane-previews/G/anim.gif.png"_s);
+    QCOMPARE(set.previews.at(0).at(0), u"corvane-previews/G/anim.gif.png"_s);
     const QImage preview(work.path() + u"/corvane-previews/G/anim.gif.png"_s);
     QCOMPARE(preview.size(), QSize(80, 40));
     QCOMPARE(preview.pixelColor(40, 20), QColor(Qt::red));
@@ -206,20 +207,25 @@ void TestPreviews::animatedGifGivesItsFirstFrame()
 void TestPreviews::undecodableSourcesShowThemselves()
 {
     Work work;
-    // A header that promises a large image whose data is missing, a file that
-    // is no image, and a good photo beside them.
+    // A header that promises a large image whose data is missing, a bitmap
+    // whose height is the most negative number, a file that is no image, and
+    // a good photo beside them.
     QByteArray truncated = encoded(filled(500, 500, Qt::red), "png");
     truncated.truncate(60);
     work.put(u"G/a-broken.png"_s, truncated);
+    QByteArray tallest = encoded(filled(200, 200, Qt::red), "bmp");
+    tallest.replace(22, 4, QByteArray::fromHex("00000080"));
+    work.put(u"G/a-tallest.bmp"_s, tallest);
     work.put(u"G/b-notes.jpg"_s, "not an image at all");
     work.put(u"G/c-photo.jpg"_s, encoded(filled(200, 200, Qt::red), "jpeg"));
 
     for (int run = 0; run < 2; ++run) { // the second run answers from what the first found
         const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-        QCOMPARE(set.undecodable, (QStringList{u"G/a-broken.png"_s, u"G/b-notes.jpg"_s}));
-        QCOMPARE(set.previews.at(0),
-                 (QStringList{QString(), QString(), u"corvane-previews/G/c-photo.jpg.jpg"_s}));
+        QCOMPARE(set.undecodable,
+                 (QStringList{u"G/a-broken.png"_s, u"G/a-tallest.bmp"_s, u"G/b-notes.jpg"_s}));
+        QCOMPARE(set.previews.at(0), (QStringList{QString(), QString(), QString(),
+                                                  u"corvane-previews/G/c-photo.jpg.jpg"_s}));
     }
 }
 
@@ -304,7 +310,7 @@ void TestPreviews::previewFolderNeverTakesAUserName()
     const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
     QCOMPARE(set.files, QStringList{u"corvane-previews-3/corvane-previews/mine.jpg.jpg"_s});
-    QCOMPARE(ListSubDirs(work.path()), QStringList{u"corvane-previews"_s});
+    QCOMPARE(ListWorkFolder(work.path()).groups, QStringList{u"corvane-previews"_s});
     QCOMPARE(QDir(work.path() + u"/corvane-previews"_s)
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"mine.jpg"_s});
@@ -326,13 +332,34 @@ void TestPreviews::previewFolderIsNeverAGroup()
     work.put(u"A/photo.jpg"_s, encoded(filled(300, 300, Qt::red), "jpeg"));
     const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-    QCOMPARE(ListSubDirs(work.path()), QStringList{u"A"_s});
+    QCOMPARE(ListWorkFolder(work.path()).groups, QStringList{u"A"_s});
     QCOMPARE(groupsOf(work.path()).first().files, QStringList{u"photo.jpg"_s});
     // No path segment of a published preview is hidden.
     for (const QString& file : set.files) {
         for (const QString& segment : file.split(u'/'))
             QVERIFY2(!segment.startsWith(u'.'), qPrintable(file));
     }
+}
+
+void TestPreviews::folderThatCannotBeMadeFails()
+{
+    // The previews folder of an earlier run, where a file stands in the place
+    // of one group's folder; every worker that needs it is told so.
+    Work work;
+    work.put(u"corvane-previews/.corvane-previews"_s, {});
+    work.put(u"corvane-previews/G"_s, "a file, not a folder");
+    const QByteArray photo = encoded(filled(300, 300, Qt::red), "jpeg");
+    for (int i = 0; i < 24; ++i)
+        work.put(u"G/%1.jpg"_s.arg(i), photo);
+    work.put(u"H/x.jpg"_s, photo);
+
+    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY(!set.result.ok());
+    QVERIFY2(set.result.message().contains(
+                 u"Cannot create the folder "_s +
+                 QDir::toNativeSeparators(work.path() + u"/corvane-previews/G"_s)),
+             qPrintable(set.result.message()));
+    QCOMPARE(test::readFile(work.path() + u"/corvane-previews/G"_s), "a file, not a folder"_ba);
 }
 
 QTEST_GUILESS_MAIN(TestPreviews)

@@ -15,8 +15,8 @@ class TestScan : public QObject
     Q_OBJECT
 
 private slots:
-    void listSubDirs();
-    void listSubDirsOfNothing();
+    void workFolderGroups();
+    void workFolderWithoutGroups();
     void groupFiles();
     void imageExtensions_data();
     void imageExtensions();
@@ -25,7 +25,7 @@ private slots:
     void sortNames();
 };
 
-void TestScan::listSubDirs()
+void TestScan::workFolderGroups()
 {
     QTemporaryDir work;
     QTemporaryDir outside;
@@ -40,18 +40,19 @@ void TestScan::listSubDirs()
 
     const QStringList expected{u"2024 Icons"_s, u"arrows"_s, u"Buy Now Buttons"_s, u"Empty"_s,
                                u"Ünïcode"_s};
-    QCOMPARE(ListSubDirs(work.path() + u"/"_s), expected);
-    QCOMPARE(ListSubDirs(work.path() + u"/"_s), expected); // a second call lists each once
+    QCOMPARE(ListWorkFolder(work.path() + u"/"_s).groups, expected);
+    QCOMPARE(ListWorkFolder(work.path() + u"/"_s).groups,
+             expected); // a second call lists each once
     QCOMPARE(ListWorkFolder(work.path()).others,
              (QStringList{u".hidden"_s, u"linked"_s, u"loose.png"_s, u"plugin.php"_s}));
 }
 
-void TestScan::listSubDirsOfNothing()
+void TestScan::workFolderWithoutGroups()
 {
     QTemporaryDir work;
     test::writeFile(work.filePath(u"only-a-file.png"_s), "x");
-    QCOMPARE(ListSubDirs(work.path() + u"/"_s), QStringList());
-    QCOMPARE(ListSubDirs(work.filePath(u"missing/"_s)), QStringList());
+    QCOMPARE(ListWorkFolder(work.path() + u"/"_s).groups, QStringList());
+    QCOMPARE(ListWorkFolder(work.filePath(u"missing/"_s)).groups, QStringList());
 }
 
 void TestScan::groupFiles()

@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "textutil/characters.h"
 #include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textfile.h"
@@ -25,6 +26,8 @@ private slots:
     void capitalizeWords();
     void escaping_data();
     void escaping();
+    void onOneLine_data();
+    void onOneLine();
 
     void readKeepsTextOnFailure();
     void readRefusesWhatIsNotText_data();
@@ -70,7 +73,8 @@ void TestTextUtil::replaceAll()
 
 void TestTextUtil::fillPlaceholders_data()
 {
-    // The table: #A# becomes "#B#", #B# becomes "b", #C# becomes "".
+    // The table, in pass order: #E# becomes "", #A# becomes "#B#", #B# becomes
+    // "b", #C# becomes "".
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
@@ -80,6 +84,14 @@ void TestTextUtil::fillPlaceholders_data()
     QTest::newRow("unknown kept") << u"#D# #b# #A"_s << u"#D# #b# #A"_s;
     QTest::newRow("closing sign opens the next") << u"#D#B#"_s << u"#Db"_s;
     QTest::newRow("lone signs") << u"# ## ###"_s << u"# ## ###"_s;
+    // Two placeholders that share a "#": the earlier pass takes it, wherever
+    // its placeholder stands in the text.
+    QTest::newRow("shared sign, earlier pass first") << u"#A#B#"_s << u"#B#B#"_s;
+    QTest::newRow("shared sign, earlier pass second") << u"#B#A#"_s << u"#B#B#"_s;
+    QTest::newRow("shared sign, later pass first") << u"#C#B#"_s << u"#Cb"_s;
+    QTest::newRow("shared sign, later pass second") << u"#B#C#"_s << u"bC#"_s;
+    QTest::newRow("shared signs on both sides") << u"#C#B#C#"_s << u"#CbC#"_s;
+    QTest::newRow("emptied placeholder closes up the text") << u"#B#E##"_s << u"b"_s;
     QTest::newRow("no placeholder") << u"plain text"_s << u"plain text"_s;
     QTest::newRow("empty") << QString() << QString();
 }
@@ -88,7 +100,9 @@ void TestTextUtil::fillPlaceholders()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(FillPlaceholders(text, {{u"#A#", u"#B#"}, {u"#B#", u"b"}, {u"#C#", u""}}), expected);
+    QCOMPARE(
+        FillPlaceholders(text, {{u"#E#", u""}, {u"#A#", u"#B#"}, {u"#B#", u"b"}, {u"#C#", u""}}),
+        expected);
 }
 
 void TestTextUtil::capitalizeWords_data()
@@ -138,6 +152,29 @@ void TestTextUtil::escaping()
     QFETCH(QString, php);
     QCOMPARE(EscapeJsString(value), js);
     QCOMPARE(EscapePhpSingleQuoted(value), php);
+}
+
+void TestTextUtil::onOneLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("lineBreak");
+
+    QTest::newRow("plain") << u"a b.png"_s << u"a b.png"_s << false;
+    QTest::newRow("CR LF") << u"a\r\nb"_s << u"a??b"_s << true;
+    QTest::newRow("lone LF") << u"a\nb"_s << u"a?b"_s << true;
+    QTest::newRow("line and paragraph separators") << u"a\u2028b\u2029"_s << u"a?b?"_s << true;
+    QTest::newRow("tab, escape and DEL") << u"\tx\u001b\u007f"_s << u"?x??"_s << false;
+    QTest::newRow("NEL and other letters kept") << u"\u0085é€"_s << u"\u0085é€"_s << false;
+}
+
+void TestTextUtil::onOneLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(bool, lineBreak);
+    QCOMPARE(OnOneLine(text), shown);
+    QCOMPARE(HoldsLineBreak(text), lineBreak);
 }
 
 void TestTextUtil::readKeepsTextOnFailure()

@@ -95,9 +95,7 @@ void TestWindowGeneration::successfulRunReportsOpensAndEnds()
     QVERIFY(archive.size() > 0);
     const QString pluginPhp = QString::fromLocal8Bit(
         readFile(f.app.workFolder(f.window.currentPrefix()) + u"/plugin.php"));
-    QVERIFY(pluginPhp.contains(BuildPluginHeader(request.name, request.uri, request.description,
-                                                 request.version, request.author, request.authorUrl,
-                                                 request.license)));
+    QVERIFY(pluginPhp.contains(BuildPluginHeader(request)));
     QVERIFY(pluginPhp.contains(request.bannerUrl));
 }
 

@@ -93,10 +93,10 @@ void TestAppFolders::otherFoldersUseTheInstalledLayout()
 
     QVERIFY(!folders.isPortable());
     QCOMPARE(folders.appFolder(), program);
-    QCOMPARE(folders.templateFolder(), root.filePath(u"usr/share/corvane/template"_s));
+    QCOMPARE(folders.templateFile(u"buttons.js"_s),
+             root.filePath(u"usr/share/corvane/template/buttons.js"_s));
     QCOMPARE(folders.pluginFolder(), QString(data + u"/plugin"));
-    QCOMPARE(folders.workFile(u"plugin_1"_s, u"buttons.js"_s),
-             QString(data + u"/plugin/plugin_1/buttons.js"));
+    QCOMPARE(folders.workFolder(u"plugin_1"_s), QString(data + u"/plugin/plugin_1"));
     QCOMPARE(folders.outputFolder(), QString(data + u"/output"));
 }
 

@@ -1,0 +1,171 @@
+#include "cli/clirun.h"
+
+#include "archive/uploadlimit.h"
+#include "cli/cliarguments.h"
+#include "generator/generation.h"
+#include "generator/publishingnote.h"
+#include "workspace/imagecopy.h"
+#include "workspace/pluginprefix.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
+
+namespace corvane {
+
+namespace {
+
+// One generation from the options the command line gave.
+class Run
+{
+public:
+    Run(const CliContext& context, CliOptions& options)
+        : m_context(context), m_request(options.request), m_imagesFolder(options.imagesFolder),
+          m_folders(options.appFolder.isEmpty()
+                        ? context.programFolders
+                        : AppFolders(QFileInfo(options.appFolder).absoluteFilePath()))
+    {
+    }
+
+    int run();
+
+private:
+    int fail(const QString& message, int status) const;
+    void note(const QString& line) const;
+    // A run that was stopped or failed leaves no half-made work folder of its own.
+    int abandon(const QString& message, int status) const;
+    int stopped() const;
+    // Copies the images folder into the work folder, or checks that the work
+    // folder is there; the exit status when the run cannot go on.
+    std::optional<int> fillWorkFolder();
+    int report(const GenerationOutcome& outcome) const;
+
+    const CliContext& m_context;
+    PluginRequest& m_request;
+    const QString m_imagesFolder;
+    const AppFolders m_folders;
+    QString m_workFolder;
+    bool m_createdWorkFolder = false;
+};
+
+int Run::fail(const QString& message, int status) const
+{
+    m_context.output.writeMessage(message);
+    return status;
+}
+
+void Run::note(const QString& line) const
+{
+    if (!line.isEmpty())
+        m_context.output.writeMessage(line);
+}
+
+int Run::abandon(const QString& message, int status) const
+{
+    if (m_createdWorkFolder)
+        QDir(m_workFolder).removeRecursively();
+    return fail(message, status);
+}
+
+int Run::stopped() const
+{
+    return abandon(
+        QStringLiteral("Stopped by %1; nothing was published").arg(m_context.stop.name()),
+        m_context.stop.exitStatus());
+}
+
+std::optional<int> Run::fillWorkFolder()
+{
+    if (m_imagesFolder.isEmpty()) {
+        if (QFileInfo(m_workFolder).isDir())
+            return std::nullopt;
+        return fail(QStringLiteral("The work folder %1 does not exist: give --images DIR, or the "
+                                   "--prefix of a work folder that holds your image groups")
+                        .arg(DisplayPath(m_workFolder)),
+                    kCliFailed);
+    }
+    // An installed program keeps its work folders apart from its own folder;
+    // copying from either into a work folder would feed the copy on itself.
+    QString refusal =
+        OverlapRefusal(m_imagesFolder, m_folders.appFolder(), QStringLiteral("application folder"));
+    if (refusal.isEmpty() && !m_folders.isPortable()) {
+        refusal = OverlapRefusal(m_imagesFolder, m_folders.pluginFolder(),
+                                 QStringLiteral("folder of work folders"));
+    }
+    if (!refusal.isEmpty())
+        return fail(refusal, kCliRefused);
+    m_createdWorkFolder = !QFileInfo::exists(m_workFolder);
+    const FolderCopy copy =
+        CopyFolderContents(m_imagesFolder, m_workFolder, m_context.stop.request());
+    if (copy.stopped)
+        return stopped();
+    if (!copy.result.ok())
+        return abandon(copy.result.message(), kCliFailed);
+    note(NotCopiedNote(copy.skipped));
+    return std::nullopt;
+}
+
+int Run::report(const GenerationOutcome& outcome) const
+{
+    switch (outcome.status) {
+    case GenerationOutcome::Status::Refused:
+        return abandon(outcome.message, kCliRefused);
+    case GenerationOutcome::Status::Failed:
+        return abandon(outcome.message, kCliFailed);
+    case GenerationOutcome::Status::Stopped:
+        return stopped();
+    case GenerationOutcome::Status::Done:
+        break;
+    }
+    note(NoGroupsNote(outcome.groupCount));
+    note(LeftOutNote(outcome.leftOut));
+    note(UndecodableNote(outcome.undecodableImages));
+    const QString archive = DisplayPath(outcome.archivePath);
+    if (QFileInfo(outcome.archivePath).size() > kCommonUploadLimit)
+        note(u"Warning: " + LargeArchiveAdvice(archive));
+    if (!m_context.output.writeResult(archive)) {
+        return fail(QStringLiteral("The plugin is in %1, but its path could not be written to "
+                                   "the standard output")
+                        .arg(archive),
+                    kCliFailed);
+    }
+    return 0;
+}
+
+int Run::run()
+{
+    if (!IsComplete(m_request))
+        return fail(QString::fromUtf16(kIncompleteMessage), kCliRefused);
+    if (const IoResult created = m_folders.createDataFolders(); !created.ok())
+        return fail(created.message(), kCliFailed);
+    if (m_request.prefix.isEmpty())
+        m_request.prefix = NewPluginPrefix(m_context.random, m_folders.pluginFolder());
+    m_workFolder = m_folders.workFolder(m_request.prefix);
+    if (const std::optional<int> ended = fillWorkFolder())
+        return *ended;
+    return report(GeneratePlugin(m_request, m_folders, m_context.runner, m_context.stop.request()));
+}
+
+} // namespace
+
+int RunCli(const QStringList& arguments, const CliContext& context)
+{
+    CliParse parse = ParseCliArguments(arguments);
+    switch (parse.action) {
+    case CliParse::Action::ShowHelp:
+    case CliParse::Action::ShowVersion:
+        if (!context.output.writeResult(parse.text)) {
+            context.output.writeMessage(QStringLiteral("Cannot write to the standard output"));
+            return kCliFailed;
+        }
+        return 0;
+    case CliParse::Action::Error:
+        context.output.writeMessage(parse.text + QStringLiteral("\nTry --help."));
+        return kCliRefused;
+    case CliParse::Action::Generate:
+        break;
+    }
+    return Run(context, parse.options).run();
+}
+
+} // namespace corvane

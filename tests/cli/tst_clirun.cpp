@@ -1,0 +1,280 @@
+#include "cli/clirun.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace corvane;
+
+namespace {
+
+// What the program wrote, line by line; results can be made to fail, as on a
+// full disk or a closed pipe.
+class RecordedOutput final : public CliOutput
+{
+public:
+    bool failResults = false;
+    QStringList results;
+    QStringList messages;
+
+    bool writeResult(const QString& line) override
+    {
+        if (failResults)
+            return false;
+        results.append(line);
+        return true;
+    }
+    void writeMessage(const QString& line) override { messages.append(line); }
+};
+
+// A stop that the test asks for, reported as SIGTERM would be.
+class RequestedStop final : public StopSource
+{
+public:
+    StopRequest stop;
+
+    const StopRequest& request() const override { return stop; }
+    QString name() const override { return u"SIGTERM"_s; }
+    int exitStatus() const override { return 143; }
+};
+
+// How the images folder of a run is given.
+enum class Images {
+    None,          // no --images
+    Groups,        // a folder with one group of one image
+    WithLink,      // the same, and a link that is not copied
+    Missing,       // a folder that does not exist
+    InsideProgram, // the program's own output folder
+};
+
+// What the archiver does.
+enum class Archiver {
+    Succeeds,
+    Fails,       // exit code 2
+    StopsTheRun, // a stop is requested while it runs
+};
+
+const QString kPrefix = u"plugin_777"_s;
+// What FixedDraws{0.1, 0.2, 0.3} makes: 99, 199 and 299.
+const QString kDrawnPrefix = u"plugin_99199299"_s;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Images)
+Q_DECLARE_METATYPE(Archiver)
+
+class TestCliRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortAnswers_data();
+    void shortAnswers();
+    void policy_data();
+    void policy();
+};
+
+void TestCliRun::shortAnswers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("failResults");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("result");  // how the one result starts, or empty: none
+    QTest::addColumn<QString>("message"); // what the one message holds, or empty: none
+
+    QTest::newRow("help") << QStringList{u"--help"_s} << false << 0 << u"Usage: "_s << QString();
+    QTest::newRow("version") << QStringList{u"--version"_s} << false << 0 << u"corvane-cli "_s
+                             << QString();
+    QTest::newRow("help that cannot be written")
+        << QStringList{u"--help"_s} << true << kCliFailed << QString()
+        << u"Cannot write to the standard output"_s;
+    QTest::newRow("unknown option")
+        << QStringList{u"--nme"_s, u"x"_s} << false << kCliRefused << QString() << u"nme"_s;
+    QTest::newRow("stray argument") << QStringList{u"x"_s} << false << kCliRefused << QString()
+                                    << u"Unexpected argument: x\nTry --help."_s;
+}
+
+void TestCliRun::shortAnswers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, failResults);
+    QFETCH(int, status);
+    QFETCH(QString, result);
+    QFETCH(QString, message);
+    test::TempAppFolder app;
+    test::FakeProcessRunner runner;
+    test::FixedDraws random({0.5F});
+    RequestedStop stop;
+    RecordedOutput output;
+    output.failResults = failResults;
+
+    QCOMPARE(RunCli(QStringList{u"corvane-cli"_s} + arguments,
+                    {AppFolders(app.path()), runner, random, stop, output}),
+             status);
+    QCOMPARE(output.results.size(), result.isEmpty() ? 0 : 1);
+    if (!result.isEmpty())
+        QVERIFY2(output.results.first().startsWith(result), qPrintable(output.results.first()));
+    QCOMPARE(output.messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QVERIFY2(output.messages.first().contains(message), qPrintable(output.messages.first()));
+    QVERIFY(runner.calls.isEmpty());
+    QVERIFY(QDir(app.path() + u"/plugin"_s).isEmpty());
+}
+
+void TestCliRun::policy_data()
+{
+    QTest::addColumn<Images>("images");
+    QTest::addColumn<bool>("workFolder"); // the work folder exists before the run
+    QTest::addColumn<bool>("givePrefix"); // --prefix plugin_777, else a drawn one
+    QTest::addColumn<bool>("fields");     // the three required fields are given
+    QTest::addColumn<Archiver>("archiver");
+    QTest::addColumn<bool>("stopFirst");   // a stop is requested before the run
+    QTest::addColumn<bool>("failResults"); // the archive's path cannot be written
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("published");       // the archive's path is the one result
+    QTest::addColumn<QStringList>("messages"); // what each message holds, in order
+    QTest::addColumn<bool>("workFolderAfter");
+
+    const Archiver ok = Archiver::Succeeds;
+    const QString stopped = u"Stopped by SIGTERM; nothing was published"_s;
+    const QString notCopied = u"Not copied from the images folder (1): \"link.png\""_s;
+    const QString noGroups = u"The plugin has no image groups"_s;
+
+    QTest::newRow("images copied and published")
+        << Images::Groups << false << true << true << ok << false << false << 0 << true
+        << QStringList() << true;
+    QTest::newRow("work folder used as it is")
+        << Images::None << true << true << true << ok << false << false << 0 << true
+        << QStringList{noGroups} << true;
+    QTest::newRow("a new prefix is drawn") << Images::Groups << false << false << true << ok
+                                           << false << false << 0 << true << QStringList() << true;
+    QTest::newRow("what was not copied is said")
+        << Images::WithLink << false << true << true << ok << false << false << 0 << true
+        << QStringList{notCopied} << true;
+    QTest::newRow("incomplete request")
+        << Images::Groups << false << true << false << ok << false << false << kCliRefused << false
+        << QStringList{u"Please complete all fields."_s} << false;
+    QTest::newRow("no work folder and no images")
+        << Images::None << false << true << true << ok << false << false << kCliFailed << false
+        << QStringList{u"does not exist: give --images DIR"_s} << false;
+    QTest::newRow("images folder missing")
+        << Images::Missing << false << true << true << ok << false << false << kCliFailed << false
+        << QStringList{u"does not exist"_s} << false;
+    QTest::newRow("images folder inside the program's")
+        << Images::InsideProgram << false << true << true << ok << false << false << kCliRefused
+        << false << QStringList{u"lies inside the application folder"_s} << false;
+    QTest::newRow("archiver fails: the copied work folder goes")
+        << Images::Groups << false << true << true << Archiver::Fails << false << false
+        << kCliFailed << false << QStringList{u"exit code 2"_s} << false;
+    QTest::newRow("archiver fails: an earlier work folder stays")
+        << Images::None << true << true << true << Archiver::Fails << false << false << kCliFailed
+        << false << QStringList{u"exit code 2"_s} << true;
+    QTest::newRow("stopped while archiving")
+        << Images::Groups << false << true << true << Archiver::StopsTheRun << false << false << 143
+        << false << QStringList{stopped} << false;
+    QTest::newRow("stopped while copying")
+        << Images::Groups << false << true << true << ok << true << false << 143 << false
+        << QStringList{stopped} << false;
+    QTest::newRow("stopped before archiving an earlier work folder")
+        << Images::None << true << true << true << ok << true << false << 143 << false
+        << QStringList{stopped} << true;
+    QTest::newRow("path that cannot be written")
+        << Images::Groups << false << true << true << ok << false << true << kCliFailed << false
+        << QStringList{u"but its path could not be written to the standard output"_s} << true;
+}
+
+void TestCliRun::policy()
+{
+    QFETCH(Images, images);
+    QFETCH(bool, workFolder);
+    QFETCH(bool, givePrefix);
+    QFETCH(bool, fields);
+    QFETCH(Archiver, archiver);
+    QFETCH(bool, stopFirst);
+    QFETCH(bool, failResults);
+    QFETCH(int, status);
+    QFETCH(bool, published);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, workFolderAfter);
+
+    test::TempAppFolder app;
+    app.installShippedTemplates();
+    // An archiver beside the program, so that it is found; the runner plays it.
+    test::writeFile(app.path() + u"/7za"_s, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(app.path() + u"/7za"_s, QFile::ReadOwner | QFile::ExeOwner);
+    const QString prefix = givePrefix ? kPrefix : kDrawnPrefix;
+    const QString work = app.workFolder(prefix);
+    if (workFolder)
+        QVERIFY(QDir().mkpath(work));
+
+    // No --app-folder: the program's own folders are the application folder.
+    QStringList arguments{u"corvane-cli"_s};
+    if (fields) {
+        arguments << u"--name"_s << u"My Plugin"_s << u"--description"_s << u"Adds images"_s
+                  << u"--author"_s << u"Ann"_s;
+    }
+    if (givePrefix)
+        arguments << u"--prefix"_s << kPrefix;
+    QTemporaryDir outside;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    switch (images) {
+    case Images::None:
+        break;
+    case Images::WithLink:
+        QVERIFY(QDir().mkpath(outside.filePath(u"images"_s)));
+        QVERIFY(QFile::link(outside.path(), outside.filePath(u"images/link.png"_s)));
+        [[fallthrough]];
+    case Images::Groups:
+        QVERIFY(QDir().mkpath(outside.filePath(u"images/Badges"_s)));
+        QVERIFY(picture.save(outside.filePath(u"images/Badges/new.png"_s)));
+        arguments << u"--images"_s << outside.filePath(u"images"_s);
+        break;
+    case Images::Missing:
+        arguments << u"--images"_s << outside.filePath(u"nothing here"_s);
+        break;
+    case Images::InsideProgram:
+        arguments << u"--images"_s << app.outputFolder();
+        break;
+    }
+
+    RequestedStop stop;
+    if (stopFirst)
+        stop.stop.request();
+    test::FakeProcessRunner runner;
+    runner.handler = [&](const ProcessCall& call, const StopRequest&) {
+        ProcessResult result = test::WriteAskedForArchive(call);
+        if (archiver == Archiver::Fails)
+            result.exitCode = 2;
+        if (archiver == Archiver::StopsTheRun) {
+            stop.stop.request();
+            result.stopped = true;
+        }
+        return result;
+    };
+    test::FixedDraws random({0.1F, 0.2F, 0.3F});
+    RecordedOutput output;
+    output.failResults = failResults;
+
+    QCOMPARE(RunCli(arguments, {AppFolders(app.path()), runner, random, stop, output}), status);
+    QCOMPARE(output.results,
+             published
+                 ? QStringList{QDir::toNativeSeparators(app.outputFolder() + u"/my plugin.zip"_s)}
+                 : QStringList());
+    QCOMPARE(output.messages.size(), messages.size());
+    for (qsizetype i = 0; i < messages.size(); ++i)
+        QVERIFY2(output.messages.at(i).contains(messages.at(i)), qPrintable(output.messages.at(i)));
+    QCOMPARE(QFileInfo(work).isDir(), workFolderAfter);
+    if (published)
+        QVERIFY(QFileInfo(app.outputFolder() + u"/my plugin.zip"_s).isFile());
+    if (images == Images::Groups && published)
+        QVERIFY(QFileInfo(work + u"/Badges/new.png"_s).isFile());
+}
+
+QTEST_GUILESS_MAIN(TestCliRun)
+#include "tst_clirun.moc"
