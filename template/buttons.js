@@ -18,7 +18,7 @@
 	var script = document.currentScript;
 	// The script lies in the plugin's top folder; TinyMCE hands its plugins
 	// the same folder as their url.
-	var scriptFolder = script && script.src ? script.src.replace(/[?#].*$/, '').replace(/\/[^\/]*$/, '') : '';
+	var scriptFolder = script && script.src ? script.src.replace(/[?#].*$/, '').replace(/\/[^/]*$/, '') : '';
 	var done = window[pluginId + '_editor_parts'] || {};
 	window[pluginId + '_editor_parts'] = done;
 

@@ -1,6 +1,6 @@
 'use strict';
 // wp-admin driven as a user drives it: the login form, "Upload Plugin",
-// the Activate links.
+// the Activate and Deactivate links.
 const { ADMIN } = require('./wordpress');
 
 // WordPress sends a user who may not edit posts to the profile page, whose
@@ -53,6 +53,12 @@ async function deactivate(page, site, pluginFile) {
   await Promise.all([page.waitForNavigation(), link.click()]);
 }
 
+async function activate(page, site, pluginFile) {
+  await page.goto(`${site.url}/wp-admin/plugins.php`);
+  const link = page.locator(`tr[data-plugin="${pluginFile}"] span.activate a`);
+  await Promise.all([page.waitForNavigation(), link.click()]);
+}
+
 async function activePlugins(page, site) {
   await page.goto(`${site.url}/wp-admin/plugins.php`);
   return page.locator('table.plugins tr.active[data-plugin]').evaluateAll((rows) => rows.map((row) => row.dataset.plugin));
@@ -68,4 +74,4 @@ async function addUser(page, role) {
   return user;
 }
 
-module.exports = { logIn, addUser, uploadAndActivate, deactivate, activePlugins };
+module.exports = { logIn, addUser, uploadAndActivate, activate, deactivate, activePlugins };

@@ -97,7 +97,7 @@ async function waitForPreviews(frame, urls) {
   try {
     await frame.waitForFunction((wanted) => wanted.every((url) => performance.getEntriesByName(url)
       .some((entry) => entry.responseStatus === 200)), urls, { timeout: 10000 });
-  } catch (error) {
+  } catch {
     const missing = await frame.evaluate((wanted) => wanted.filter((url) => !performance.getEntriesByName(url)
       .some((entry) => entry.responseStatus === 200)), urls);
     throw new Error(`previews not loaded in the open menu: ${missing.join(', ')}`);

@@ -204,9 +204,11 @@ async function installSite(site) {
 
 // Starts a site. kind is 'debian' (WordPress from Debian 12's package, on
 // MariaDB), 'trixie' (Debian 13's, on MariaDB) or 'playground' with build
-// '6.5' (WordPress from npm, on SQLite).
+// '6.5' (WordPress from npm, on SQLite). Its folder is named after the kind
+// (playground-6.5), short because MariaDB's socket lies in it and a socket's
+// path has at most 107 bytes.
 async function startSite({ kind, build, label, workDir }) {
-  const dir = path.join(workDir, label.replace(/[^A-Za-z0-9.-]/g, '_'));
+  const dir = path.join(workDir, build ? `${kind}-${build}` : kind);
   fs.rmSync(dir, { recursive: true, force: true });
   fs.mkdirSync(dir, { recursive: true });
   const port = await freePort();

@@ -1,0 +1,183 @@
+'use strict';
+// The menu of each generated plugin in the toolbar of the block editor's
+// rich-text blocks, in every WordPress version under test (lib/site-setup.js
+// sets the sites up).
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { forEachSite } = require('./lib/site-setup');
+const blockEditor = require('./lib/blockeditor');
+const fixtures = require('./lib/fixtures');
+const {
+  imageUrl, expectedSections, shownSections, assertImagesLoad, pluginImagesFetched, paragraphNodes, largeGroup, longGroup, LONG_COUNT,
+} = require('./lib/checks');
+
+forEachSite(__filename, (sut) => {
+  sut.test('block editor: every rich-text block shows both buttons, whose menus list the groups with their previews', async () => {
+    const { site, page, catalogue, stars } = sut;
+    const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+    for (const [name, attributes] of [['core/heading', { content: 'A heading' }], ['core/list', { content: 'An item' }],
+      ['core/quote', { content: 'A quote' }], ['core/paragraph', { content: 'A paragraph with a toolbar' }]]) {
+      await blockEditor.addBlock(page, canvas, name, attributes);
+      for (const fixture of [fixtures.catalogue, fixtures.stars]) {
+        assert.equal(await blockEditor.toolbarButton(page, fixture.name).count(), 1, `${name} has no button "${fixture.name}" in its toolbar`);
+      }
+    }
+    assert.deepEqual(await pluginImagesFetched(page.mainFrame(), [catalogue, stars]), [], 'previews loaded before any menu was opened');
+    for (const [plugin, fixture] of [[catalogue, fixtures.catalogue], [stars, fixtures.stars]]) {
+      const icon = await blockEditor.toolbarIcon(page, fixture.name);
+      assert.deepEqual(icon, { src: `${site.url}/wp-content/plugins/${plugin.prefix}/custom-icon.png`, width: 20, height: 20, loaded: true });
+      const tree = await blockEditor.readMenu(page, fixture.name);
+      assert.deepEqual(shownSections(tree), expectedSections(site, plugin, fixture));
+      for (const item of tree.flatMap((group) => group.items).filter((entry) => entry.preview)) {
+        assert.ok(item.loaded, `the preview of "${item.text}" did not load`);
+        assert.ok(item.previewBox.width >= 24 && item.previewBox.height >= 24, `the preview of "${item.text}" is too small`);
+      }
+      if (sut.variant.screenshots && plugin === catalogue) {
+        await page.screenshot({ path: path.join(sut.screenshots, 'editor-block-toolbar.png'), clip: { x: 0, y: 0, width: 1000, height: 860 } });
+      }
+      await blockEditor.closeMenu(page);
+      await blockEditor.showToolbar(page);
+    }
+  });
+
+  sut.test('block editor: toolbar entries insert their images at the cursor, which stay after saving and load on the published page', async () => {
+    const { site, page, catalogue, stars } = sut;
+    const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+    const paragraph = await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'A' });
+    const choices = [
+      [fixtures.catalogue, catalogue, 'Big Arrows', 'Buy Now', 'BIG arrows', 'BUY NOW.gif'],
+      [fixtures.catalogue, catalogue, "Bob's Badges", "Bob's Badge", "Bob's badges", "Bob's badge.png"],
+      [fixtures.catalogue, catalogue, 'Café Signs', 'Menú Del Día', 'Café signs', 'menú del día.png'],
+      [fixtures.stars, stars, 'Big Arrows', 'Green Arrow', 'big arrows', 'green-arrow.png'],
+      [fixtures.stars, stars, 'Stars', 'Gold Star', 'stars', 'gold-star.png'],
+    ];
+    const expected = ['A'];
+    for (const [i, [fixture, plugin, groupText, entryText, folder, file]] of choices.entries()) {
+      await blockEditor.chooseEntry(page, fixture.name, groupText, entryText);
+      await blockEditor.placeCursorAtEnd(page, canvas, paragraph);
+      const letter = String.fromCharCode(66 + i);
+      await page.keyboard.type(letter);
+      expected.push({ tag: 'img', src: imageUrl(site, plugin, folder, file), alt: entryText }, letter);
+    }
+    const edited = await blockEditor.editedContent(page);
+    assert.deepEqual(await paragraphNodes(page, edited.content), [expected]);
+    const saved = await blockEditor.save(page, { title: 'Images from the block toolbar' });
+    const reopened = await blockEditor.open(page, `${site.url}/wp-admin/post.php?post=${saved.id}&action=edit`);
+    const afterReload = await blockEditor.editedContent(page);
+    assert.deepEqual(afterReload.invalid, [], 'blocks became invalid after reloading');
+    assert.deepEqual(await paragraphNodes(page, afterReload.content), [expected]);
+    const shownInEditor = await reopened.locator('.block-editor-rich-text__editable img').evaluateAll((images) => Promise.all(images.map(async (img) => {
+      if (!img.complete) await new Promise((done) => { img.onload = img.onerror = done; });
+      return { src: img.getAttribute('src'), alt: img.getAttribute('alt'), naturalWidth: img.naturalWidth };
+    })));
+    const wanted = expected.filter((node) => typeof node === 'object').map(({ src, alt }) => ({ src, alt }));
+    await assertImagesLoad(sut, shownInEditor, wanted);
+    const published = await blockEditor.save(page, { status: 'publish' });
+    assert.equal(published.status, 'publish');
+    await page.goto(published.link);
+    const onPage = await page.locator('img[src*="/wp-content/plugins/"]').evaluateAll((images) => Promise.all(images.map(async (img) => {
+      if (!img.complete) await new Promise((done) => { img.onload = img.onerror = done; });
+      return { src: img.getAttribute('src'), alt: img.getAttribute('alt'), naturalWidth: img.naturalWidth };
+    })));
+    await assertImagesLoad(sut, onPage, wanted);
+    const fromPlugins = await page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name)
+      .filter((name) => name.includes('/wp-content/plugins/')));
+    assert.deepEqual([...new Set(fromPlugins)].sort(), [...new Set(wanted.map((image) => image.src))].sort(),
+      'the published page loads something of the plugins besides the inserted images');
+    const html = await (await fetch(published.link)).text();
+    for (const plugin of [catalogue, stars]) {
+      assert.ok(!html.includes(`${plugin.prefix}/buttons.js`) && !html.includes(`${plugin.prefix}/style.css`), `the site's front end loads ${plugin.prefix}'s editor files`);
+    }
+  });
+
+  sut.test('block editor: a long menu scrolls within the screen', async () => {
+    const { site, page, catalogue } = sut;
+    await page.setViewportSize({ width: 1280, height: 520 });
+    try {
+      const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+      const paragraph = await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'Short screen' });
+      await blockEditor.readMenu(page, fixtures.catalogue.name);
+      const menu = page.locator('.components-popover').filter({ has: page.locator('.components-dropdown-menu__menu') }).last();
+      const scroller = await menu.evaluate((popover) => {
+        const box = popover.querySelector('.components-popover__content').getBoundingClientRect();
+        const content = popover.querySelector('.components-popover__content');
+        return { top: box.top, bottom: box.bottom, scrolls: content.scrollHeight > content.clientHeight };
+      });
+      assert.ok(scroller.top >= 0 && scroller.bottom <= 520, `the menu spans ${scroller.top}..${scroller.bottom} of a 520 px screen`);
+      assert.ok(scroller.scrolls, 'the menu is cut off instead of scrolling');
+      await blockEditor.closeMenu(page);
+      await blockEditor.showToolbar(page);
+      await blockEditor.chooseEntry(page, fixtures.catalogue.name, 'Café Signs', 'Open Sign');
+      const edited = await blockEditor.editedContent(page);
+      assert.deepEqual(await paragraphNodes(page, edited.content), [['Short screen', { tag: 'img', src: imageUrl(site, catalogue, 'Café signs', 'open-sign.gif'), alt: 'Open Sign' }]]);
+      assert.ok(paragraph);
+    } finally {
+      await page.setViewportSize({ width: 1280, height: 860 });
+    }
+  });
+
+  sut.test('block editor: a contributor gets the toolbar menu, whose entries insert their images', async () => {
+    const { site, stars } = sut;
+    const own = await sut.pageAs(sut.contributor);
+    try {
+      const canvas = await blockEditor.open(own, `${site.url}/wp-admin/post-new.php`);
+      await blockEditor.addBlock(own, canvas, 'core/paragraph', { content: 'By a contributor ' });
+      await blockEditor.chooseEntry(own, fixtures.stars.name, 'Stars', 'Silver Star');
+      const edited = await blockEditor.editedContent(own);
+      assert.deepEqual(await paragraphNodes(own, edited.content), [['By a contributor ', { tag: 'img', src: imageUrl(site, stars, 'stars', 'silver_star.jpg'), alt: 'Silver Star' }]]);
+    } finally {
+      await own.context().close();
+    }
+  });
+
+  sut.test('block editor: a long group opens in parts in the toolbar menu, whose previews load as they come into view, and its images insert as any other', async () => {
+    const { site, page } = sut;
+    const fixture = fixtures.longGroup(LONG_COUNT);
+    await sut.withPlugin('long', fixture, 'plugin_707808909', async (long) => {
+      const { name, parts, last, secondPartFetched } = longGroup(sut, long, fixture);
+      const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+      await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'Long ' });
+      const top = await blockEditor.readMenu(page, name);
+      assert.deepEqual(top.map((section) => [section.text, section.items.map((item) => item.text)]), [['Long', parts], ['Short', ['Only One']]]);
+      await page.locator('.components-dropdown-menu__menu').last().getByRole('menuitem', { name: parts[1] }).click();
+      const opened = page.locator('.components-dropdown-menu__menu').last();
+      await opened.getByText(`Long: ${parts[1]}`).waitFor();
+      assert.equal(await opened.getByRole('menuitem').count(), 76);
+      await page.waitForTimeout(1000);
+      const seenInToolbar = await secondPartFetched(page.mainFrame());
+      assert.ok(seenInToolbar.length > 0 && seenInToolbar.length < 75, `the toolbar menu fetched ${seenInToolbar.length} of 75 previews`);
+      await blockEditor.scrollThroughPictures(opened);
+      assert.equal((await secondPartFetched(page.mainFrame())).length, 75, 'scrolling down the menu loads every preview that comes into view');
+      await opened.getByRole('menuitem', { name: 'Image 150', exact: true }).click();
+      const edited = await blockEditor.editedContent(page);
+      assert.deepEqual(await paragraphNodes(page, edited.content), [['Long ', { tag: 'img', ...last }]]);
+    });
+  });
+
+  // The menu shows the small previews, fetched once it opens and none of the
+  // large images; what an entry inserts is the large image itself.
+  sut.test('block editor: a group of large images shows small previews in the toolbar menu and inserts the images themselves', async () => {
+    const { site, page } = sut;
+    const fixture = fixtures.largeImages;
+    await sut.withPlugin('large', fixture, 'plugin_505606707', async (large) => {
+      const { group, previews, fetched, harbour } = largeGroup(sut, large, fixture);
+      const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+      await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'Large ' });
+      assert.deepEqual(await fetched(page.mainFrame()), [], 'previews loaded before the toolbar menu was opened');
+      const sections = await blockEditor.readMenu(page, fixture.name);
+      assert.deepEqual(sections.map((section) => ({ text: section.text, items: section.items.map(({ text, preview, loaded }) => ({ text, preview, loaded })) })),
+        [{ text: group.title, items: group.images.map((image, i) => ({ text: image.text, preview: previews[i], loaded: true })) }]);
+      assert.deepEqual(await fetched(page.mainFrame()), [...previews].sort(), 'the toolbar menu fetched other files than its previews');
+      await blockEditor.closeMenu(page);
+      await blockEditor.showToolbar(page);
+      await blockEditor.chooseEntry(page, fixture.name, group.title, 'Harbour At Dusk');
+      const edited = await blockEditor.editedContent(page);
+      assert.deepEqual(await paragraphNodes(page, edited.content), [['Large ', { tag: 'img', ...harbour }]]);
+      const shown = await canvas.locator('.block-editor-rich-text__editable img').evaluate(async (img) => {
+        if (!img.complete) await new Promise((done) => { img.onload = img.onerror = done; });
+        return img.naturalWidth;
+      });
+      assert.equal(shown, 600);
+    });
+  });
+});
