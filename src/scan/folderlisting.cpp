@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace corvane {
 
@@ -23,14 +26,62 @@ bool isLink(const QFileInfo& entry)
     return entry.isSymLink() || entry.isJunction();
 }
 
+// What QString::compare(Qt::CaseInsensitive) compares, unit by unit: each
+// UTF-16 unit folded, and the second unit of a surrogate pair as the folded
+// code point of the pair.
+void appendFoldedName(QStringView name, std::u32string& folded)
+{
+    char16_t previous = 0;
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        const char32_t point = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(previous)
+                                   ? QChar::surrogateToUcs4(previous, unit)
+                                   : char32_t(unit);
+        previous = unit;
+        folded.push_back(QChar::toCaseFolded(point));
+    }
+}
+
 } // namespace
 
 void SortNames(QStringList& names)
 {
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
+    // A sort compares each name about log2(n) times; folding it once, rather
+    // than at every comparison, keeps the cost per name nearly flat.
+    qsizetype units = 0;
+    for (const QString& name : std::as_const(names))
+        units += name.size();
+    std::u32string folded;
+    folded.reserve(units);
+    std::vector<qsizetype> starts;
+    starts.reserve(names.size() + 1);
+    for (const QString& name : std::as_const(names)) {
+        starts.push_back(qsizetype(folded.size()));
+        appendFoldedName(name, folded);
+    }
+    starts.push_back(qsizetype(folded.size()));
+
+    struct Key
+    {
+        std::u32string_view folded;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        keys.push_back(
+            {std::u32string_view(folded).substr(starts[i], starts[i + 1] - starts[i]), i});
+    }
+    std::sort(keys.begin(), keys.end(), [&names](const Key& a, const Key& b) {
+        const int order = a.folded.compare(b.folded);
+        return order != 0 ? order < 0 : names.at(a.index) < names.at(b.index);
     });
+
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const Key& key : keys)
+        sorted.append(std::move(names[key.index]));
+    names = std::move(sorted);
 }
 
 bool IsGeneratedFolder(const QString& folder)

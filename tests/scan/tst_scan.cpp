@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <random>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +25,7 @@ private slots:
     void groupFilesOfMissingFolder();
     void sortNames_data();
     void sortNames();
+    void sortNamesAsCaseInsensitiveCompare();
 };
 
 void TestScan::workFolderGroups()
@@ -116,6 +119,18 @@ void TestScan::sortNames_data()
         << QStringList{u"a"_s, u"A"_s} << QStringList{u"A"_s, u"a"_s};
     QTest::newRow("digits and spaces") << QStringList{u"img10"_s, u"img 2"_s, u"img1"_s}
                                        << QStringList{u"img 2"_s, u"img1"_s, u"img10"_s};
+    QTest::newRow("ties of three") << QStringList{u"ab"_s, u"AB"_s, u"Ab"_s, u"aB"_s}
+                                   << QStringList{u"AB"_s, u"Ab"_s, u"aB"_s, u"ab"_s};
+    QTest::newRow("shorter first") << QStringList{u"ab"_s, u"A"_s, u"a"_s, u""_s}
+                                   << QStringList{u""_s, u"A"_s, u"a"_s, u"ab"_s};
+    // Folded one unit at a time: the Kelvin sign is a k, sharp s is not "ss".
+    QTest::newRow("simple folding") << QStringList{u"\u212A2"_s, u"k1"_s, u"sz"_s, u"\u00DF"_s}
+                                    << QStringList{u"k1"_s, u"\u212A2"_s, u"sz"_s, u"\u00DF"_s};
+    // A letter beyond the BMP folds as a whole (Deseret capital and small
+    // long I); a private-use letter sorts after every surrogate pair.
+    QTest::newRow("surrogate pairs")
+        << QStringList{u"\U00010428b"_s, u"\uE000"_s, u"\U00010400a"_s, u"\U0001F600"_s}
+        << QStringList{u"\U00010400a"_s, u"\U00010428b"_s, u"\U0001F600"_s, u"\uE000"_s};
 }
 
 void TestScan::sortNames()
@@ -124,6 +139,56 @@ void TestScan::sortNames()
     QFETCH(QStringList, sorted);
     SortNames(names);
     QCOMPARE(names, sorted);
+}
+
+void TestScan::sortNamesAsCaseInsensitiveCompare()
+{
+    // Every name of one or two letters from an alphabet of case pairs,
+    // special foldings, surrogates (paired and alone) and letters above them,
+    // shuffled: the sort must give the order of QString::compare.
+    const QStringList letters{u"a"_s,
+                              u"A"_s,
+                              u"s"_s,
+                              u"S"_s,
+                              u"\u017F"_s,
+                              u"\u00DF"_s,
+                              u"\u1E9E"_s,
+                              u"\u212A"_s,
+                              u"k"_s,
+                              u"\u0130"_s,
+                              u"\u0131"_s,
+                              u"i"_s,
+                              u"\u03C2"_s,
+                              u"\u03A3"_s,
+                              u"\u01C5"_s,
+                              u"\uAB70"_s,
+                              u"\u13A0"_s,
+                              u"\uFF21"_s,
+                              u"\uE000"_s,
+                              QString(QChar(0xD801)),
+                              QString(QChar(0xDC00)),
+                              u"\U00010400"_s,
+                              u"\U00010428"_s,
+                              u"\U0001E922"_s,
+                              u"\U0001F600"_s,
+                              u"-"_s,
+                              u" "_s,
+                              u"0"_s};
+    QStringList names;
+    for (const QString& first : letters) {
+        names.append(first);
+        for (const QString& second : letters)
+            names.append(first + second);
+    }
+    std::mt19937 shuffle(17);
+    std::shuffle(names.begin(), names.end(), shuffle);
+    QStringList expected = names;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    SortNames(names);
+    QCOMPARE(names, expected);
 }
 
 QTEST_GUILESS_MAIN(TestScan)
