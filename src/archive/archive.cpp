@@ -1,6 +1,6 @@
 #include "archive/archive.h"
 
-#include "archive/zipdirectory.h"
+#include "archive/archivecheck.h"
 #include "textutil/characters.h"
 #include "textutil/textfile.h"
 
@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -83,38 +82,6 @@ QString describeRun(const PackRequest& request, const ProcessResult& result)
     if (!result.errorText.isEmpty())
         message += u": " + result.errorText;
     return message;
-}
-
-// Empty when the archive lists exactly the expected names (UTF-8, sorted),
-// each once, as files.
-QString compareEntries(const QString& archive, const QList<QByteArray>& expected)
-{
-    ZipDirectory directory = ReadZipDirectory(archive);
-    if (!directory.error.isEmpty())
-        return directory.error;
-    for (const ZipEntry& entry : std::as_const(directory.entries)) {
-        if (entry.isFolder || entry.isLink) {
-            return QStringLiteral("it holds %1 \"%2\", which was not asked for")
-                .arg(entry.isLink ? QStringLiteral("the link") : QStringLiteral("the folder"),
-                     entry.name());
-        }
-    }
-    std::sort(directory.entries.begin(), directory.entries.end(),
-              [](const ZipEntry& a, const ZipEntry& b) { return a.utf8Name < b.utf8Name; });
-    qsizetype next = 0;
-    for (const ZipEntry& entry : std::as_const(directory.entries)) {
-        if (next < expected.size() && entry.utf8Name == expected.at(next)) {
-            ++next;
-            continue;
-        }
-        if (next < expected.size() && expected.at(next) < entry.utf8Name)
-            return QStringLiteral("it lacks \"%1\"").arg(QString::fromUtf8(expected.at(next)));
-        return QStringLiteral("it holds \"%1\", which was not asked for, or holds it twice")
-            .arg(entry.name());
-    }
-    if (next < expected.size())
-        return QStringLiteral("it lacks \"%1\"").arg(QString::fromUtf8(expected.at(next)));
-    return {};
 }
 
 } // namespace
@@ -190,17 +157,14 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
     // with "-" or "@".
     const QFileInfo folder(request.folder);
     const QString top = folder.fileName();
-    QList<QByteArray> expected;
-    expected.reserve(request.files.size());
     QList<QStringList> batches{{}};
     {
         QByteArray listed;
         qsizetype batchChars = 0;
         for (const QString& file : request.files) {
             const QString name = top + u'/' + file;
-            expected.append(name.toUtf8());
             if (listFileCanCarry(name)) {
-                listed += expected.last();
+                listed += name.toUtf8();
                 listed += '\n';
                 continue;
             }
@@ -214,7 +178,6 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
         if (IoResult written = SaveFileAtomically(listFile, listed); !written.ok())
             return fail(written.message());
     }
-    std::sort(expected.begin(), expected.end());
 
     // 7-Zip adds to an archive that exists; the fresh temporary archive is
     // only ever added to by this loop. -spd: "*" and "?" in a name are
@@ -236,7 +199,7 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
             return fail(describeRun(request, result));
     }
 
-    if (const QString wrong = compareEntries(partial, expected); !wrong.isEmpty()) {
+    if (const QString wrong = CheckArchiveEntries(partial, top, request.files); !wrong.isEmpty()) {
         return fail(QStringLiteral("The archiver %1 reported success, but %2 is not the archive "
                                    "that was asked for: %3")
                         .arg(DisplayPath(request.archiver), DisplayPath(partial), wrong));

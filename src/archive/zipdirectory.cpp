@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QtEndian>
 
 namespace corvane {
@@ -26,9 +27,9 @@ constexpr quint32 kUnixFolder = 0040000;
 
 // The number of type T stored little-endian at offset at, which the caller
 // has checked to lie inside bytes.
-template <typename T> T little(const QByteArray& bytes, qsizetype at)
+template <typename T> T little(QByteArrayView bytes, qsizetype at)
 {
-    return qFromLittleEndian<T>(bytes.constData() + at);
+    return qFromLittleEndian<T>(bytes.data() + at);
 }
 
 bool readAt(QFile& file, qint64 offset, qint64 size, QByteArray& out)
@@ -39,20 +40,80 @@ bool readAt(QFile& file, qint64 offset, qint64 size, QByteArray& out)
     return out.size() == size;
 }
 
-// The name as UTF-8 bytes, or nothing when it is not readable as text.
-QByteArray entryName(QByteArrayView raw, bool utf8)
+// Whether a name can be taken as UTF-8 bytes: it is UTF-8 text, or plain
+// ASCII in a name not marked as UTF-8 (a name in an OEM code page is not).
+class NameCheck
 {
-    if (utf8) {
-        QStringDecoder decoder(QStringConverter::Utf8);
-        const QString decoded = decoder.decode(raw);
-        return decoder.hasError() ? QByteArray() : raw.toByteArray();
+public:
+    bool readable(QByteArrayView raw, bool utf8)
+    {
+        if (raw.isEmpty())
+            return false;
+        if (!utf8) {
+            for (const char c : raw) {
+                if (static_cast<quint8>(c) >= 0x80)
+                    return false;
+            }
+            return true;
+        }
+        m_decoder.resetState();
+        m_decoded.resize(m_decoder.requiredSpace(raw.size()));
+        m_decoder.appendToBuffer(m_decoded.data(), raw);
+        return !m_decoder.hasError();
     }
-    for (const char c : raw) {
-        if (static_cast<quint8>(c) >= 0x80)
-            return {}; // an OEM code page name
+
+private:
+    QStringDecoder m_decoder{QStringConverter::Utf8};
+    QVarLengthArray<QChar, 256> m_decoded;
+};
+
+// The central directory, read in pieces from its start to its end.
+class DirectoryStream
+{
+public:
+    DirectoryStream(QFile& file, qint64 offset, qint64 size)
+        : m_file(file), m_next(offset), m_left(size)
+    {
     }
-    return raw.toByteArray();
-}
+
+    // Makes the next count bytes of the directory readable through bytes();
+    // false when the directory ends before them or they cannot be read.
+    bool have(qsizetype count)
+    {
+        const qsizetype buffered = m_buffer.size() - m_at;
+        if (count <= buffered)
+            return true;
+        if (count - buffered > m_left)
+            return false;
+        const qint64 chunk = qMin<qint64>(m_left, qMax<qint64>(count - buffered, kChunk));
+        m_buffer.remove(0, m_at);
+        m_at = 0;
+        QByteArray more;
+        if (!readAt(m_file, m_next, chunk, more)) {
+            m_failed = true;
+            return false;
+        }
+        m_buffer += more;
+        m_next += chunk;
+        m_left -= chunk;
+        return true;
+    }
+    QByteArrayView bytes() const { return QByteArrayView(m_buffer).sliced(m_at); }
+    void skip(qsizetype count) { m_at += count; }
+    // What is left of the directory after the bytes read so far.
+    qint64 left() const { return m_left + (m_buffer.size() - m_at); }
+    bool failed() const { return m_failed; }
+
+private:
+    static constexpr qint64 kChunk = 64 * 1024;
+
+    QFile& m_file;
+    qint64 m_next;
+    qint64 m_left;
+    QByteArray m_buffer;
+    qsizetype m_at = 0;
+    bool m_failed = false;
+};
 
 struct DirectoryPlace
 {
@@ -111,64 +172,66 @@ QString locateDirectory(QFile& file, DirectoryPlace& place)
 
 } // namespace
 
+QString VisitZipEntries(const QString& path, const std::function<void(const ZipEntryView&)>& visit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    DirectoryPlace place;
+    if (const QString error = locateDirectory(file, place); !error.isEmpty())
+        return error;
+    const auto offset = static_cast<qint64>(place.offset);
+    const auto size = static_cast<qint64>(place.size);
+    const QString outside = QStringLiteral("its central directory lies outside the file");
+    if (place.offset + place.size != static_cast<quint64>(place.end) || offset < 0 || size < 0 ||
+        offset + size > file.size())
+        return outside;
+
+    DirectoryStream stream(file, offset, size);
+    NameCheck names;
+    for (quint64 i = 0; i < place.entries; ++i) {
+        if (!stream.have(kCentralHeaderSize) ||
+            little<quint32>(stream.bytes(), 0) != kCentralSignature) {
+            if (stream.failed())
+                return outside;
+            return QStringLiteral("its central directory holds fewer entries than its end "
+                                  "record says");
+        }
+        const QByteArrayView header = stream.bytes();
+        const int host = static_cast<int>(little<quint8>(header, 5));
+        const quint16 flags = little<quint16>(header, 8);
+        const auto nameSize = static_cast<qsizetype>(little<quint16>(header, 28));
+        const auto extraSize = static_cast<qsizetype>(little<quint16>(header, 30));
+        const auto commentSize = static_cast<qsizetype>(little<quint16>(header, 32));
+        const quint32 attributes = little<quint32>(header, 38);
+        const qsizetype entrySize = kCentralHeaderSize + nameSize + extraSize + commentSize;
+        if (!stream.have(entrySize)) {
+            if (stream.failed())
+                return outside;
+            return QStringLiteral("an entry runs past its central directory");
+        }
+        const QByteArrayView name = stream.bytes().sliced(kCentralHeaderSize, nameSize);
+        if (!names.readable(name, flags & kUtf8NameFlag))
+            return QStringLiteral("an entry's name is not readable text");
+        const quint32 unixType = (attributes >> 16) & kUnixTypeMask;
+        ZipEntryView entry;
+        entry.utf8Name = name;
+        entry.isFolder = name.endsWith('/') || (host == kUnixHost && unixType == kUnixFolder);
+        entry.isLink = host == kUnixHost && unixType == kUnixLink;
+        visit(entry);
+        stream.skip(entrySize);
+    }
+    if (stream.left() != 0)
+        return QStringLiteral("its central directory holds more than its end record says");
+    return {};
+}
+
 ZipDirectory ReadZipDirectory(const QString& path)
 {
     ZipDirectory directory;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        directory.error = file.errorString();
-        return directory;
-    }
-    DirectoryPlace place;
-    directory.error = locateDirectory(file, place);
-    if (!directory.error.isEmpty())
-        return directory;
-    QByteArray central;
-    if (place.offset + place.size != static_cast<quint64>(place.end) ||
-        !readAt(file, static_cast<qint64>(place.offset), static_cast<qint64>(place.size),
-                central)) {
-        directory.error = QStringLiteral("its central directory lies outside the file");
-        return directory;
-    }
-
-    directory.entries.reserve(static_cast<qsizetype>(qMin<quint64>(place.entries, 1u << 20)));
-    qsizetype at = 0;
-    for (quint64 i = 0; i < place.entries; ++i) {
-        if (at + kCentralHeaderSize > central.size() ||
-            little<quint32>(central, at) != kCentralSignature) {
-            directory.error = QStringLiteral("its central directory holds fewer entries than "
-                                             "its end record says");
-            return directory;
-        }
-        const int host = static_cast<int>(little<quint8>(central, at + 5));
-        const quint16 flags = little<quint16>(central, at + 8);
-        const auto nameSize = static_cast<qsizetype>(little<quint16>(central, at + 28));
-        const auto extraSize = static_cast<qsizetype>(little<quint16>(central, at + 30));
-        const auto commentSize = static_cast<qsizetype>(little<quint16>(central, at + 32));
-        const quint32 attributes = little<quint32>(central, at + 38);
-        const qsizetype next = at + kCentralHeaderSize + nameSize + extraSize + commentSize;
-        if (next > central.size()) {
-            directory.error = QStringLiteral("an entry runs past its central directory");
-            return directory;
-        }
-        ZipEntry entry;
-        entry.utf8Name =
-            entryName(QByteArrayView(central).sliced(at + kCentralHeaderSize, nameSize),
-                      flags & kUtf8NameFlag);
-        if (entry.utf8Name.isEmpty()) {
-            directory.error = QStringLiteral("an entry's name is not readable text");
-            return directory;
-        }
-        const quint32 unixType = (attributes >> 16) & kUnixTypeMask;
-        entry.isFolder =
-            entry.utf8Name.endsWith('/') || (host == kUnixHost && unixType == kUnixFolder);
-        entry.isLink = host == kUnixHost && unixType == kUnixLink;
-        directory.entries.append(std::move(entry));
-        at = next;
-    }
-    if (at != central.size())
-        directory.error = QStringLiteral("its central directory holds more than its end record "
-                                         "says");
+    directory.error = VisitZipEntries(path, [&directory](const ZipEntryView& entry) {
+        directory.entries.append({entry.utf8Name.toByteArray(), entry.isFolder, entry.isLink});
+    });
     return directory;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace corvane {
 
@@ -18,9 +20,25 @@ struct ZipEntry
     QString name() const { return QString::fromUtf8(utf8Name); }
 };
 
-// The entries of a ZIP archive as its end-of-central-directory record (ZIP64
-// included) and its central directory give them; nothing else of the archive
-// is read. error is empty when the two are a consistent ZIP directory.
+// One entry while its archive is read: the name's bytes are valid only
+// during the call that is handed the entry.
+struct ZipEntryView
+{
+    QByteArrayView utf8Name;
+    bool isFolder = false;
+    bool isLink = false;
+};
+
+// Hands each entry of a ZIP archive to visit, in the order of its central
+// directory, as the end-of-central-directory record (ZIP64 included) and the
+// directory give them; nothing else of the archive is read. The directory is
+// read piece by piece, so a large one is never in memory at once. Returns
+// an empty string when the two are a consistent ZIP directory, else what is
+// wrong; the entries before the fault have been visited.
+QString VisitZipEntries(const QString& path, const std::function<void(const ZipEntryView&)>& visit);
+
+// The entries of a ZIP archive as VisitZipEntries gives them. error is empty
+// when they are a consistent ZIP directory.
 struct ZipDirectory
 {
     QString error;

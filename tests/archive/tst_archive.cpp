@@ -76,6 +76,8 @@ private slots:
     void archiveFileName();
     void junkIsNeverPublished_data();
     void junkIsNeverPublished();
+    void namesOfEveryKindAreFound_data();
+    void namesOfEveryKindAreFound();
     void zip64DirectoryIsRead();
     void namesTooManyForOneCommandLine();
     void realArchiverPacksExactlyTheNames();
@@ -126,6 +128,52 @@ void TestArchive::junkIsNeverPublished_data()
         << test::ZipDirectoryBytes(asked + QStringList{u"plugin_9/G/"_s}) << u"the folder"_s;
     QTest::newRow("a cut directory")
         << test::ZipDirectoryBytes(asked).mid(10) << u"outside the file"_s;
+    // Of several wrong names, the first in byte order is named.
+    QTest::newRow("missing before more")
+        << test::ZipDirectoryBytes({asked.first(), u"plugin_9/G/b.png"_s})
+        << u"lacks \"plugin_9/G/a.png\""_s;
+    QTest::newRow("more before missing")
+        << test::ZipDirectoryBytes({asked.last(), u"plugin_9/G/0.png"_s})
+        << u"holds \"plugin_9/G/0.png\", which was not asked for"_s;
+    QTest::newRow("twice before more")
+        << test::ZipDirectoryBytes(asked + QStringList{u"plugin_9/x.png"_s, asked.last()})
+        << u"holds \"plugin_9/G/a.png\", which was not asked for, or holds it twice"_s;
+    QTest::newRow("outside the folder")
+        << test::ZipDirectoryBytes(asked + QStringList{u"other/G/a.png"_s})
+        << u"holds \"other/G/a.png\", which was not asked for"_s;
+    QTest::newRow("the folder itself")
+        << test::ZipDirectoryBytes(QStringList{u"plugin_9/G/a.png"_s, u"plugin_9/"_s} + asked)
+        << u"the folder \"plugin_9/\""_s;
+}
+
+void TestArchive::namesOfEveryKindAreFound_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("plain") << QStringList{u"plugin.php"_s, u"G/a.png"_s, u"G/A.png"_s};
+    QTest::newRow("Latin and CJK") << QStringList{u"G/Ünï 漢.png"_s, u"Ünï/é.png"_s};
+    QTest::newRow("beyond the BMP") << QStringList{u"G/\U0001F600.png"_s, u"\U00010400/a.png"_s};
+    // What the archiver is given for a surrogate without its partner is
+    // UTF-8's "?", and so is what it writes back.
+    QTest::newRow("lone surrogates")
+        << QStringList{u"G/a"_s + QChar(0xD800), u"G/"_s + QChar(0xDC00) + u"b.png"_s,
+                       u"G/"_s + QChar(0xD800) + u"c.png"_s};
+    // The directory is read in pieces of 64 KiB; this entry is longer than one.
+    QTest::newRow("a long name") << QStringList{
+        u"plugin.php"_s, u"G/"_s + QString(65480, u'n') + u".png"_s, u"G/z.png"_s};
+    QStringList many;
+    for (int i = 0; i < 5000; ++i)
+        many.append(u"G%1/%2.png"_s.arg(i % 7).arg(i));
+    QTest::newRow("many") << many;
+}
+
+void TestArchive::namesOfEveryKindAreFound()
+{
+    QFETCH(QStringList, files);
+    PackFixture f;
+    test::FakeProcessRunner runner;
+    const IoResult result = PackFiles(runner, StopRequest::never(), f.request(u"7za"_s, files));
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(entryNames(f.archive).size(), files.size());
 }
 
 void TestArchive::junkIsNeverPublished()

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+// Compares an archive's central directory with the files asked for, each
+// named top + "/" + file as UTF-8: empty when the archive holds every one of
+// them once, as a file, and nothing else. Otherwise it names what is wrong:
+// a fault of the directory itself, else its first folder or link, else the
+// first name in byte order that is missing, not asked for or held twice.
+QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files);
+
+} // namespace corvane
