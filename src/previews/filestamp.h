@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace corvane {
@@ -17,5 +18,15 @@ struct FileStamp
 // One status call, no time-zone conversion: safe and quick from many
 // threads at once.
 FileStamp ReadFileStamp(const QString& path);
+
+// A file's stamp and its first bytes (fewer when the file is shorter; none
+// when it cannot be read), taken from one opening of the file where the
+// system allows: one walk of the path instead of two.
+struct FileStart
+{
+    FileStamp stamp;
+    QByteArray head;
+};
+FileStart ReadFileStart(const QString& path, qsizetype bytes);
 
 } // namespace corvane

@@ -40,11 +40,11 @@ namespace {
 // The sizes that PNG, GIF and BMP state in their first bytes. Reading them
 // directly spares the image reader's set-up, which costs more than the read
 // itself and, across threads, waits on the plugin registry's lock.
-ImageHeader sniffHeader(const QByteArray& head)
+ImageHeader sniffHeader(QByteArrayView head)
 {
-    const auto* p = reinterpret_cast<const uchar*>(head.constData());
+    const auto* p = reinterpret_cast<const uchar*>(head.data());
     const qsizetype n = head.size();
-    if (n >= 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR")
+    if (n >= 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.sliced(12, 4) == "IHDR")
         return {true,
                 QSize(int(qFromBigEndian<quint32>(p + 16)), int(qFromBigEndian<quint32>(p + 20)))};
     if (n >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a")))
@@ -63,14 +63,11 @@ ImageHeader sniffHeader(const QByteArray& head)
 
 } // namespace
 
-ImageHeader ReadImageHeader(const QString& path)
+ImageHeader ReadImageHeader(const QString& path, QByteArrayView head)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const ImageHeader sniffed = sniffHeader(file.read(32));
-        if (sniffed.readable && sniffed.size.isValid())
-            return sniffed;
-    }
+    const ImageHeader sniffed = sniffHeader(head.first(qMin(head.size(), kImageHeadBytes)));
+    if (sniffed.readable && sniffed.size.isValid())
+        return sniffed;
     QImageReader reader(path);
     const QSize size = reader.size();
     if (size.isValid())

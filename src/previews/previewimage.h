@@ -3,6 +3,7 @@
 #include "base/ioresult.h"
 #include "previews/previewkind.h"
 
+#include <QByteArrayView>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -20,8 +21,13 @@ struct ImageHeader
     QSize size;            // as stored, before any orientation is applied
 };
 
-// Reads only as much of the file as its format needs to tell its size.
-ImageHeader ReadImageHeader(const QString& path);
+// How many of an image's first bytes ReadImageHeader looks at.
+inline constexpr qsizetype kImageHeadBytes = 32;
+
+// The header of the image at path, told by its first kImageHeadBytes bytes
+// (head) where its format states its size there (PNG, GIF, BMP), else by the
+// image reader, which reads only as much of the file as the format needs.
+ImageHeader ReadImageHeader(const QString& path, QByteArrayView head);
 
 // Whether an image of this size is shown as it is: no edge longer than a preview's.
 inline bool FitsPreview(QSize size)

@@ -178,9 +178,10 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder) const
     const QString& name = group.files.at(job.file);
     const QString source = m_workFolder + u'/' + group.name + u'/' + name;
     JobResult result;
-    result.record.stamp = ReadFileStamp(source);
-
+    QByteArray head;
     if (job.previous >= 0) {
+        // Most sources are as the last run found them: their stamp decides.
+        result.record.stamp = ReadFileStamp(source);
         const SourceRecord& before = m_previous.entries().at(job.previous).record;
         if (before.stamp == result.record.stamp &&
             (!HasPreview(before.kind) ||
@@ -190,9 +191,17 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder) const
             result.reused = true;
             return result;
         }
+        head = ReadFileStart(source, kImageHeadBytes).head;
+    } else {
+        // Nothing to compare with (as in every run over a library of small
+        // images, which keeps no manifest): one opening of the file gives
+        // both the stamp and the header.
+        FileStart start = ReadFileStart(source, kImageHeadBytes);
+        result.record.stamp = start.stamp;
+        head = std::move(start.head);
     }
 
-    const ImageHeader header = ReadImageHeader(source);
+    const ImageHeader header = ReadImageHeader(source, head);
     if (header.readable && FitsPreview(header.size)) {
         result.record.kind = PreviewKind::Fits;
         return result;
