@@ -3,6 +3,8 @@
 #include "base/applicationname.h"
 
 #include <QApplication>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace corvane {
 
@@ -15,10 +17,15 @@ void IdentifyApplication()
 
 QIcon ApplicationIcon()
 {
-    QIcon builtIn;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        builtIn.addFile(u":/icons/" + QString::number(size) + u".png", QSize(size, size));
-    return QIcon::fromTheme(QStringLiteral(CORVANE_APP_ID), builtIn);
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        // Read as PNG and nothing else: a reader that may guess first offers
+        // the file to every image plugin, loading each with its libraries.
+        QImageReader reader(u":/icons/" + QString::number(size) + u".png", "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return icon;
 }
 
 } // namespace corvane

@@ -4,7 +4,6 @@
 #include "base/applicationname.h"
 #include "generator/publishingnote.h"
 #include "textutil/textfile.h"
-#include "ui/applicationidentity.h"
 #include "ui/clickablelabel.h"
 #include "ui/fixedwindow.h"
 #include "ui/generationprogress.h"
@@ -151,8 +150,8 @@ MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSourc
     : QWidget(parent), m_folders(std::move(folders)), m_desktop(desktop), m_random(random),
       m_runner(runner)
 {
+    // Its icon is the application's (IdentifyApplication).
     setObjectName(QStringLiteral("Form2"));
-    setWindowIcon(ApplicationIcon());
     setFont(WindowFonts::installed().control(kControlPointSize));
     buildControls();
     applyTextColours();
@@ -193,11 +192,20 @@ void MainWindow::buildControls()
     addGenerateStep(*steps);
 
     buildHolderFrame();
-    m_progress = new GenerationProgress(this);
-    connect(m_progress, &GenerationProgress::canceled, this, [this] {
-        if (m_stop)
-            m_stop->request();
-    });
+}
+
+GenerationProgress& MainWindow::progress()
+{
+    // Made at the first run rather than with the window, whose start it
+    // would only slow down.
+    if (!m_progress) {
+        m_progress = new GenerationProgress(this);
+        connect(m_progress, &GenerationProgress::canceled, this, [this] {
+            if (m_stop)
+                m_stop->request();
+        });
+    }
+    return *m_progress;
 }
 
 QWidget* MainWindow::buildBanner()
@@ -524,7 +532,7 @@ void MainWindow::onGenerateClicked()
     auto* watcher = new QFutureWatcher<GenerationOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
-        m_progress->finish();
+        progress().finish();
         finishGeneration(watcher->result());
     });
     m_stop = std::make_shared<StopRequest>();
@@ -533,7 +541,7 @@ void MainWindow::onGenerateClicked()
             return GeneratePlugin(request, folders, *runner, *stop);
         });
     watcher->setFuture(m_generation);
-    m_progress->start();
+    progress().start();
 }
 
 QString MainWindow::successText(const GenerationOutcome& outcome)

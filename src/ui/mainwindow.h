@@ -67,6 +67,7 @@ private:
     void addGenerateStep(QVBoxLayout& steps);
     void buildHolderFrame();
     void arrangeFocusOrder();
+    GenerationProgress& progress();
     void applyTextColours();
     void finishGeneration(const GenerationOutcome& outcome);
     // The text of the box that tells the user that the plugin is ready.

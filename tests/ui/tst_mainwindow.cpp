@@ -109,6 +109,8 @@ private slots:
 
 void TestMainWindow::freshWindowFrame()
 {
+    // As main() does before it builds the window, whose icon is the application's.
+    IdentifyApplication();
     WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
