@@ -12,6 +12,7 @@ struct Piece
 {
     QString templateText;
     QStringView value;
+    const PlaceholderValue* entry = nullptr; // set for a value: the entry it is the value of
     bool inserted = false;
 };
 
@@ -25,7 +26,7 @@ void appendTemplateText(QList<Piece>& pieces, QStringView text)
     if (!pieces.isEmpty() && !pieces.last().inserted)
         pieces.last().templateText += text;
     else
-        pieces.append({text.toString(), {}, false});
+        pieces.append({text.toString(), {}, nullptr, false});
 }
 
 // One pass: every occurrence of the placeholder in template text, from left
@@ -49,7 +50,7 @@ QList<Piece> fillPass(const QList<Piece>& pieces, const PlaceholderValue& entry)
         while (at >= 0) {
             appendTemplateText(filled, text.sliced(copied, at - copied));
             if (!entry.value.isEmpty())
-                filled.append({{}, entry.value, true});
+                filled.append({{}, entry.value, &entry, true});
             copied = at + entry.placeholder.size();
             at = text.indexOf(entry.placeholder, copied);
         }
@@ -58,9 +59,7 @@ QList<Piece> fillPass(const QList<Piece>& pieces, const PlaceholderValue& entry)
     return filled;
 }
 
-} // namespace
-
-QString FillPlaceholders(QStringView text, std::initializer_list<PlaceholderValue> table)
+QList<Piece> fill(QStringView text, std::initializer_list<PlaceholderValue> table)
 {
     QList<Piece> pieces;
     appendTemplateText(pieces, text);
@@ -68,6 +67,14 @@ QString FillPlaceholders(QStringView text, std::initializer_list<PlaceholderValu
         if (!entry.placeholder.isEmpty())
             pieces = fillPass(pieces, entry);
     }
+    return pieces;
+}
+
+} // namespace
+
+QString FillPlaceholders(QStringView text, std::initializer_list<PlaceholderValue> table)
+{
+    const QList<Piece> pieces = fill(text, table);
     qsizetype size = 0;
     for (const Piece& piece : pieces)
         size += piece.inserted ? piece.value.size() : piece.templateText.size();
@@ -80,6 +87,17 @@ QString FillPlaceholders(QStringView text, std::initializer_list<PlaceholderValu
             out += piece.templateText;
     }
     return out;
+}
+
+void FillPlaceholders(QStringView text, std::initializer_list<PlaceholderValue> table,
+                      const PlaceholderSink& sink)
+{
+    for (const Piece& piece : fill(text, table)) {
+        if (piece.inserted)
+            sink(piece.value, piece.entry);
+        else
+            sink(piece.templateText, nullptr);
+    }
 }
 
 } // namespace corvane

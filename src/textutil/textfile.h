@@ -4,7 +4,11 @@
 #include "textutil/textbuffer.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QSaveFile>
 #include <QString>
+#include <QStringEncoder>
+#include <QStringView>
 
 namespace corvane {
 
@@ -20,6 +24,50 @@ IoResult SaveTextFile(const TextBuffer& buffer, const QString& path);
 // Writes bytes to path through a temporary file that replaces the file only
 // once every byte was written and flushed without error.
 IoResult SaveFileAtomically(const QString& path, const QByteArray& bytes);
+
+// SaveFileAtomically piece by piece, for a file too large to hold whole: the
+// file is replaced by commit() only if every piece was written. The first
+// failure is kept, later pieces are dropped, and commit() returns it; a
+// writer that is never committed leaves the older file as it was.
+class AtomicFileWriter
+{
+public:
+    explicit AtomicFileWriter(const QString& path);
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(QByteArrayView bytes);
+    IoResult commit();
+
+private:
+    void fail(const QString& cause);
+
+    QString m_path;
+    QSaveFile m_file;
+    IoResult m_result = IoResult::success();
+};
+
+// SaveTextFile piece by piece: the pieces make the text, which is written in
+// the system's code page and followed by one CR LF, with the same bytes as
+// SaveTextFile gives for the text whole.
+class TextFileWriter
+{
+public:
+    explicit TextFileWriter(const QString& path);
+
+    void write(QStringView text);
+    IoResult commit();
+
+private:
+    void encode(QStringView text);
+
+    AtomicFileWriter m_file;
+    QStringEncoder m_encoder;
+    QByteArray m_bytes;
+    // A high surrogate that ended a piece waits for the low one that may
+    // begin the next, so that the pair is encoded as one character.
+    char16_t m_heldBack = 0;
+};
 
 // Whether the path names an existing file (whatever its attributes), or an
 // existing folder when folderFlag is set. Every character is taken literally.

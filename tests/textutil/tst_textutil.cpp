@@ -34,6 +34,9 @@ private slots:
     void readRefusesWhatIsNotText();
     void saveTextFile_data();
     void saveTextFile();
+    void textWrittenInPieces_data();
+    void textWrittenInPieces();
+    void uncommittedWriterKeepsTheOlderFile();
     void saveFailsIntoMissingFolder();
     void saveReplacesALinkInsteadOfItsTarget();
     void readDecodesUtf8();
@@ -103,6 +106,19 @@ void TestTextUtil::fillPlaceholders()
     QCOMPARE(
         FillPlaceholders(text, {{u"#E#", u""}, {u"#A#", u"#B#"}, {u"#B#", u"b"}, {u"#C#", u""}}),
         expected);
+
+    // Handed over run by run, the same text comes out, each value with its entry.
+    QString joined;
+    QStringList values;
+    FillPlaceholders(text, {{u"#E#", u""}, {u"#A#", u"#B#"}, {u"#B#", u"b"}, {u"#C#", u""}},
+                     [&](QStringView run, const PlaceholderValue* entry) {
+                         if (entry)
+                             values.append(entry->placeholder + u'=' + run);
+                         joined += run;
+                     });
+    QCOMPARE(joined, expected);
+    for (const QString& value : std::as_const(values))
+        QVERIFY2(value == u"#A#=#B#" || value == u"#B#=b", qPrintable(value));
 }
 
 void TestTextUtil::capitalizeWords_data()
@@ -244,6 +260,56 @@ void TestTextUtil::saveTextFile()
     QVERIFY2(result.ok(), qPrintable(result.message()));
     QCOMPARE(test::readFile(path), written);
     QCOMPARE(buffer.text(), text);
+}
+
+void TestTextUtil::textWrittenInPieces_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    const QChar high(0xD83D);
+    const QChar low(0xDE00);
+    QTest::newRow("one piece") << QStringList{u"plain"_s};
+    QTest::newRow("empty pieces between")
+        << QStringList{QString(), u"a"_s, QString(), u"Ünï 漢"_s, QString()};
+    QTest::newRow("nothing") << QStringList{QString()};
+    QTest::newRow("a pair split") << QStringList{u"a"_s + high, low + u"b"_s};
+    QTest::newRow("a pair split by an empty piece")
+        << QStringList{u"a"_s + high, QString(), low + u"b"_s};
+    QTest::newRow("a pair alone in two pieces") << QStringList{QString(high), QString(low)};
+    QTest::newRow("a high surrogate last") << QStringList{u"a"_s, QString(high)};
+    QTest::newRow("a high surrogate before a letter") << QStringList{u"a"_s + high, u"b"_s};
+    QTest::newRow("two high surrogates") << QStringList{QString(high), QString(high) + low};
+    QTest::newRow("a low surrogate first") << QStringList{QString(low), u"a"_s};
+}
+
+void TestTextUtil::textWrittenInPieces()
+{
+    // Whatever the pieces, the bytes are those of the whole text saved at once.
+    QFETCH(QStringList, pieces);
+    QTemporaryDir dir;
+    const QString whole = dir.filePath(u"whole.txt"_s);
+    const QString inPieces = dir.filePath(u"pieces.txt"_s);
+    test::writeFile(inPieces, "an older, longer content that must go");
+    QVERIFY(SaveTextFile(TextBuffer(pieces.join(QString())), whole).ok());
+
+    TextFileWriter writer(inPieces);
+    for (const QString& piece : std::as_const(pieces))
+        writer.write(piece);
+    const IoResult result = writer.commit();
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(test::readFile(inPieces), test::readFile(whole));
+}
+
+void TestTextUtil::uncommittedWriterKeepsTheOlderFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"buttons.js"_s);
+    test::writeFile(path, "older");
+    {
+        TextFileWriter writer(path);
+        writer.write(u"half of a new script"_s);
+    }
+    QCOMPARE(test::readFile(path), "older"_ba);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"buttons.js"_s});
 }
 
 void TestTextUtil::saveFailsIntoMissingFolder()
