@@ -1,7 +1,7 @@
 #include "generator/generation.h"
 
 #include "archive/archive.h"
-#include "generator/groupmenu.h"
+#include "generator/editorscript.h"
 #include "generator/pluginheader.h"
 #include "generator/templatefile.h"
 #include "previews/previews.h"
@@ -66,7 +66,6 @@ private:
     IoResult load(TextBuffer& buffer, const QString& templateName) const;
     IoResult save(const TextBuffer& buffer, const QString& fileName);
     IoResult checkHeaderFits(const QString& header) const;
-    QString buildGroupMenus() const;
 
     const PluginRequest& m_request;
     const AppFolders& m_folders;
@@ -192,18 +191,6 @@ IoResult Run::makePreviews()
     return IoResult::success();
 }
 
-QString Run::buildGroupMenus() const
-{
-    QString menus;
-    for (qsizetype i = 0; i < m_groups.size(); ++i) {
-        if (i > 0)
-            menus += kLineBreak;
-        menus += BuildGroupMenu(m_menuRepeater.text(), m_groups.at(i).name, m_groups.at(i).files,
-                                m_previews.previews.at(i));
-    }
-    return menus;
-}
-
 IoResult Run::writeEditorScript()
 {
     // Without groups the menu template is never needed, and so never read.
@@ -213,15 +200,17 @@ IoResult Run::writeEditorScript()
             return loaded;
         }
     }
-    // Every value that enters the script lands inside a single-quoted string.
-    m_buttonsJs.setText(FillPlaceholders(m_buttonsJs.text(),
-                                         {{u"#PLUGIN_PREFIX#", EscapeJsString(m_request.prefix)},
-                                          {u"#PLUGIN_NAME#", EscapeJsString(m_request.name)},
-                                          {u"#REPEATER_MENU#", buildGroupMenus()}}));
-    const IoResult saved = save(m_buttonsJs, kButtonsJs);
-    // The script can be large; the archiver's run does not need it in memory.
-    m_buttonsJs.setText({});
-    return saved;
+    const EditorScript script{.scriptTemplate = m_buttonsJs.text(),
+                              .prefix = m_request.prefix,
+                              .pluginName = m_request.name,
+                              .menuTemplate = &m_menuRepeater.text(),
+                              .groups = &m_groups,
+                              .previews = &m_previews.previews};
+    if (IoResult written = WriteEditorScript(m_workFolder + u'/' + kButtonsJs, script);
+        !written.ok())
+        return written;
+    m_published.append(kButtonsJs);
+    return IoResult::success();
 }
 
 IoResult Run::copyIcon()
