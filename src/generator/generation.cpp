@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <utility>
 
 namespace corvane {
 
@@ -66,6 +67,7 @@ private:
     IoResult load(TextBuffer& buffer, const QString& templateName) const;
     IoResult save(const TextBuffer& buffer, const QString& fileName);
     IoResult checkHeaderFits(const QString& header) const;
+    void publishImagesAndScript();
 
     const PluginRequest& m_request;
     const AppFolders& m_folders;
@@ -172,8 +174,6 @@ IoResult Run::listImageGroups()
             return IoResult::failure(
                 QStringLiteral("Cannot list the image group folder %1").arg(DisplayPath(folder)));
         }
-        for (const QString& name : files.names)
-            m_published.append(group + u'/' + name);
         for (const QString& name : files.leftOut)
             m_leftOut.append(group + u'/' + name);
         m_groups.append({group, std::move(files.names)});
@@ -185,10 +185,7 @@ IoResult Run::listImageGroups()
 IoResult Run::makePreviews()
 {
     m_previews = MakePreviews(m_workFolder, m_groups);
-    if (!m_previews.result.ok())
-        return m_previews.result;
-    m_published += m_previews.files;
-    return IoResult::success();
+    return m_previews.result;
 }
 
 IoResult Run::writeEditorScript()
@@ -209,8 +206,22 @@ IoResult Run::writeEditorScript()
     if (IoResult written = WriteEditorScript(m_workFolder + u'/' + kButtonsJs, script);
         !written.ok())
         return written;
-    m_published.append(kButtonsJs);
+    publishImagesAndScript();
     return IoResult::success();
+}
+
+void Run::publishImagesAndScript()
+{
+    // The paths are made only now, from lists that nothing needs any more, so
+    // that no stage holds the names twice (100,000 images: 10 MB each time).
+    for (ImageGroup& group : m_groups) {
+        for (const QString& name : std::as_const(group.files))
+            m_published.append(group.name + u'/' + name);
+        group.files = QStringList();
+    }
+    m_previews.previews.clear();
+    m_published += std::exchange(m_previews.files, QStringList());
+    m_published.append(kButtonsJs);
 }
 
 IoResult Run::copyIcon()
