@@ -159,6 +159,8 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
     const QString top = folder.fileName();
     QList<QStringList> batches{{}};
     {
+        // Written piece by piece: the list of 100,000 images is megabytes long.
+        AtomicFileWriter list(listFile);
         QByteArray listed;
         qsizetype batchChars = 0;
         for (const QString& file : request.files) {
@@ -166,6 +168,10 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
             if (listFileCanCarry(name)) {
                 listed += name.toUtf8();
                 listed += '\n';
+                if (listed.size() >= 64 * 1024) {
+                    list.write(listed);
+                    listed.truncate(0);
+                }
                 continue;
             }
             if (batchChars + name.size() > kArgumentBudget && !batches.last().isEmpty()) {
@@ -175,7 +181,8 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
             batches.last().append(name);
             batchChars += name.size() + 3;
         }
-        if (IoResult written = SaveFileAtomically(listFile, listed); !written.ok())
+        list.write(listed);
+        if (IoResult written = list.commit(); !written.ok())
             return fail(written.message());
     }
 
