@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <cstring>
+#include <limits>
 
 namespace corvane {
 
@@ -15,7 +16,7 @@ constexpr quint32 kMagic = 0x43565033; // "CVP3"
 class Reader
 {
 public:
-    explicit Reader(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit Reader(const QByteArray& bytes, qsizetype at = 0) : m_bytes(bytes), m_at(at) {}
 
     template <typename T> bool number(T& value)
     {
@@ -40,11 +41,26 @@ public:
     }
 
     bool atEnd() const { return m_at == m_bytes.size(); }
+    qsizetype position() const { return m_at; }
 
 private:
     const QByteArray& m_bytes;
-    qsizetype m_at = 0;
+    qsizetype m_at;
 };
+
+// One source's entry, read where the reader stands: false when the bytes
+// there are not one.
+bool readEntry(Reader& in, PreviewManifest::Entry& entry)
+{
+    quint16 kind = 0;
+    if (!in.text(entry.name) || !in.number(entry.record.stamp.size) ||
+        !in.number(entry.record.stamp.modified) || !in.number(kind) ||
+        kind < quint16(PreviewKind::Fits) || kind > quint16(PreviewKind::Undecodable)) {
+        return false;
+    }
+    entry.record.kind = PreviewKind(kind);
+    return true;
+}
 
 template <typename T> void put(QByteArray& out, T value)
 {
@@ -65,7 +81,11 @@ PreviewManifest PreviewManifest::load(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return manifest;
-    manifest.m_bytes = file.readAll();
+    // Read into an array of its own size: the record of 100,000 images is
+    // several megabytes, and readAll() would round the array up to a power of two.
+    manifest.m_bytes = QByteArray(file.size(), Qt::Uninitialized);
+    if (file.read(manifest.m_bytes.data(), manifest.m_bytes.size()) != manifest.m_bytes.size())
+        return {};
     if (reinterpret_cast<quintptr>(manifest.m_bytes.constData()) % alignof(char16_t) != 0)
         return {};
     Reader in(manifest.m_bytes);
@@ -78,24 +98,31 @@ PreviewManifest PreviewManifest::load(const QString& path)
         quint32 count = 0;
         if (!in.text(group.name) || !in.number(count))
             return {};
-        group.first = manifest.m_entries.size();
+        group.first = manifest.m_entryAt.size();
         group.count = qsizetype(count);
         for (quint32 i = 0; i < count; ++i) {
-            Entry entry;
-            quint16 kind = 0;
-            if (!in.text(entry.name) || !in.number(entry.record.stamp.size) ||
-                !in.number(entry.record.stamp.modified) || !in.number(kind) ||
-                kind < quint16(PreviewKind::Fits) || kind > quint16(PreviewKind::Undecodable)) {
+            // The file is far below 4 GiB when it is the record of any library.
+            if (in.position() > std::numeric_limits<quint32>::max())
                 return {};
-            }
-            entry.record.kind = PreviewKind(kind);
-            manifest.m_entries.append(entry);
+            manifest.m_entryAt.append(quint32(in.position()));
+            Entry entry;
+            if (!readEntry(in, entry))
+                return {};
         }
         manifest.m_groups.append(group);
     }
     if (!in.atEnd())
         return {};
     return manifest;
+}
+
+PreviewManifest::Entry PreviewManifest::entry(qsizetype index) const
+{
+    // Every entry was read once when the file was loaded.
+    Reader in(m_bytes, m_entryAt.at(index));
+    Entry entry;
+    readEntry(in, entry);
+    return entry;
 }
 
 IoResult SavePreviewManifest(const QString& path, const QList<ManifestGroup>& groups,

@@ -20,7 +20,8 @@ struct SourceRecord
 // What the last run found for each source, as the previews folder's marker
 // file keeps it. Reading it must cost far less than looking at the images
 // again, so the names are views into the file's bytes, in the file's order,
-// which is the listing's.
+// which is the listing's; an entry is read from those bytes when it is asked
+// for, so that a record of 100,000 images holds little besides its bytes.
 class PreviewManifest
 {
 public:
@@ -41,12 +42,13 @@ public:
     static PreviewManifest load(const QString& path);
 
     const QList<Group>& groups() const { return m_groups; }
-    const QList<Entry>& entries() const { return m_entries; }
+    qsizetype entryCount() const { return m_entryAt.size(); }
+    Entry entry(qsizetype index) const;
 
 private:
     QByteArray m_bytes;
     QList<Group> m_groups;
-    QList<Entry> m_entries;
+    QList<quint32> m_entryAt; // where each entry starts in m_bytes
 };
 
 struct ManifestGroup

@@ -38,18 +38,26 @@ QString choosePreviewFolder(const QString& workFolder)
     }
 }
 
+// A job and its result are kept for every image of the library at once:
+// with 100,000 images each byte of them is 100 KB.
 struct Job
 {
-    qsizetype group;
-    qsizetype file;
-    qsizetype previous; // index of the last run's entry for the same file, or -1
+    qint32 group;
+    qint32 file;
+    qint32 previous; // index of the last run's entry for the same file, or -1
 };
 
 struct JobResult
 {
     SourceRecord record;
     bool reused = false;
-    IoResult written = IoResult::success(); // a preview that could not be written
+};
+
+// A preview that could not be written, rare enough to be kept apart.
+struct JobFailure
+{
+    qsizetype job;
+    IoResult written;
 };
 
 // The previews folder with its marker and a folder per group, made when the
@@ -127,8 +135,9 @@ private:
                m_groups.at(group).files.at(file) + PreviewSuffix(kind);
     }
     void planJobs();
-    JobResult process(const Job& job, PreviewFolder& folder) const;
-    void processAll(QList<JobResult>& results, PreviewFolder& folder) const;
+    JobResult process(const Job& job, PreviewFolder& folder, IoResult& written) const;
+    // The failures come in the jobs' order.
+    QList<JobFailure> processAll(QList<JobResult>& results, PreviewFolder& folder) const;
     void removeStalePreviews(const QList<JobResult>& results) const;
     IoResult saveManifest(const QList<JobResult>& results) const;
 
@@ -148,8 +157,6 @@ void PreviewRun::planJobs()
     QHash<QStringView, qsizetype> previousGroups;
     for (qsizetype g = 0; g < m_previous.groups().size(); ++g)
         previousGroups.insert(m_previous.groups().at(g).name, g);
-    const QList<PreviewManifest::Entry>& entries = m_previous.entries();
-
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         const QStringList& files = m_groups.at(g).files;
         const qsizetype found = previousGroups.value(m_groups.at(g).name, -1);
@@ -158,21 +165,21 @@ void PreviewRun::planJobs()
         QHash<QStringView, qsizetype> byName;
         for (qsizetype f = 0; f < files.size(); ++f) {
             qsizetype previous = -1;
-            if (f < before.count && entries.at(before.first + f).name == files.at(f)) {
+            if (f < before.count && m_previous.entry(before.first + f).name == files.at(f)) {
                 previous = before.first + f;
             } else if (before.count > 0) {
                 if (byName.isEmpty()) {
                     for (qsizetype e = before.first; e < before.first + before.count; ++e)
-                        byName.insert(entries.at(e).name, e);
+                        byName.insert(m_previous.entry(e).name, e);
                 }
                 previous = byName.value(files.at(f), -1);
             }
-            m_jobs.append({g, f, previous});
+            m_jobs.append({qint32(g), qint32(f), qint32(previous)});
         }
     }
 }
 
-JobResult PreviewRun::process(const Job& job, PreviewFolder& folder) const
+JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& written) const
 {
     const ImageGroup& group = m_groups.at(job.group);
     const QString& name = group.files.at(job.file);
@@ -182,7 +189,7 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder) const
     if (job.previous >= 0) {
         // Most sources are as the last run found them: their stamp decides.
         result.record.stamp = ReadFileStamp(source);
-        const SourceRecord& before = m_previous.entries().at(job.previous).record;
+        const SourceRecord before = m_previous.entry(job.previous).record;
         if (before.stamp == result.record.stamp &&
             (!HasPreview(before.kind) ||
              QFileInfo::exists(m_workFolder + u'/' +
@@ -206,16 +213,18 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder) const
         result.record.kind = PreviewKind::Fits;
         return result;
     }
-    const PreviewResult written =
+    const PreviewResult preview =
         WritePreviewImage(source, m_folder + u'/' + group.name + u'/' + name,
                           [&] { return folder.prepareGroup(group.name); });
-    result.record.kind = written.kind;
-    result.written = written.written;
+    result.record.kind = preview.kind;
+    written = preview.written;
     return result;
 }
 
-void PreviewRun::processAll(QList<JobResult>& results, PreviewFolder& folder) const
+QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolder& folder) const
 {
+    QList<JobFailure> failures;
+    std::mutex failuresMutex;
     // Batches keep the shared counter cold when a job is only a look at a
     // file's size, and are small enough for every core to get a share when
     // a job decodes a large photo.
@@ -228,8 +237,14 @@ void PreviewRun::processAll(QList<JobResult>& results, PreviewFolder& folder) co
             if (start >= m_jobs.size())
                 return;
             const qsizetype end = std::min(start + batch, m_jobs.size());
-            for (qsizetype i = start; i < end; ++i)
-                results[i] = process(m_jobs.at(i), folder);
+            for (qsizetype i = start; i < end; ++i) {
+                IoResult written = IoResult::success();
+                results[i] = process(m_jobs.at(i), folder, written);
+                if (!written.ok()) {
+                    const std::lock_guard lock(failuresMutex);
+                    failures.append({i, std::move(written)});
+                }
+            }
         }
     };
     const qsizetype threads = std::min(cores, (m_jobs.size() + batch - 1) / batch);
@@ -239,24 +254,27 @@ void PreviewRun::processAll(QList<JobResult>& results, PreviewFolder& folder) co
         pool.start(work);
     work();
     pool.waitForDone();
+    std::sort(failures.begin(), failures.end(),
+              [](const JobFailure& a, const JobFailure& b) { return a.job < b.job; });
+    return failures;
 }
 
 void PreviewRun::removeStalePreviews(const QList<JobResult>& results) const
 {
-    const QList<PreviewManifest::Entry>& entries = m_previous.entries();
-    QList<bool> kept(entries.size(), false);
+    QList<bool> kept(m_previous.entryCount(), false);
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
         const qsizetype previous = m_jobs.at(i).previous;
-        if (previous >= 0 && entries.at(previous).record.kind == results.at(i).record.kind)
+        if (previous >= 0 && m_previous.entry(previous).record.kind == results.at(i).record.kind)
             kept[previous] = true;
     }
     for (const PreviewManifest::Group& group : m_previous.groups()) {
         bool removed = false;
         for (qsizetype e = group.first; e < group.first + group.count; ++e) {
-            if (kept.at(e) || !HasPreview(entries.at(e).record.kind))
+            const PreviewManifest::Entry entry = m_previous.entry(e);
+            if (kept.at(e) || !HasPreview(entry.record.kind))
                 continue;
-            QFile::remove(m_folder + u'/' + group.name + u'/' + entries.at(e).name +
-                          PreviewSuffix(entries.at(e).record.kind));
+            QFile::remove(m_folder + u'/' + group.name + u'/' + entry.name +
+                          PreviewSuffix(entry.record.kind));
             removed = true;
         }
         // Only succeeds once the folder is empty, which is the point.
@@ -281,13 +299,20 @@ IoResult PreviewRun::saveManifest(const QList<JobResult>& results) const
 PreviewSet PreviewRun::run()
 {
     PreviewSet set;
+    // A place for every file of every group, made only once the jobs and the
+    // last run's record are gone (below).
+    const auto makePreviewLists = [&] {
+        set.previews.reserve(m_groups.size());
+        for (const ImageGroup& group : m_groups)
+            set.previews.append(QStringList(group.files.size()));
+    };
     qsizetype count = 0;
-    for (const ImageGroup& group : m_groups) {
-        set.previews.append(QStringList(group.files.size()));
+    for (const ImageGroup& group : m_groups)
         count += group.files.size();
-    }
-    if (count == 0)
+    if (count == 0) {
+        makePreviewLists();
         return set;
+    }
 
     m_folderName = choosePreviewFolder(m_workFolder);
     m_folder = m_workFolder + u'/' + m_folderName;
@@ -298,33 +323,42 @@ PreviewSet PreviewRun::run()
     planJobs();
 
     QList<JobResult> results(m_jobs.size());
-    processAll(results, folder);
+    const QList<JobFailure> failures = processAll(results, folder);
+    if (!failures.isEmpty())
+        set.result = failures.first().written;
+    // Every file matched one of the last run's entries, and no entry is left
+    // over: the folder and its record are as they should be.
+    const bool unchanged =
+        m_previous.entryCount() == m_jobs.size() &&
+        std::all_of(results.cbegin(), results.cend(), [](const JobResult& r) { return r.reused; });
+    if (set.result.ok() && folder.exists() && !unchanged) {
+        removeStalePreviews(results);
+        set.result = saveManifest(results);
+    }
+    // The last run's record and the jobs are let go before the lists of
+    // previews are made: the largest of them never meet.
+    m_previous = PreviewManifest();
+    m_jobs = QList<Job>();
 
-    bool unchanged = m_previous.entries().size() == m_jobs.size();
-    for (qsizetype i = 0; i < m_jobs.size(); ++i) {
-        const Job& job = m_jobs.at(i);
-        const JobResult& result = results.at(i);
-        unchanged = unchanged && result.reused;
-        if (!result.written.ok()) {
-            if (set.result.ok())
-                set.result = result.written;
-            continue;
-        }
-        if (HasPreview(result.record.kind)) {
-            const QString path = previewPath(job.group, job.file, result.record.kind);
-            set.previews[job.group][job.file] = path;
-            set.files.append(path);
-        } else if (result.record.kind == PreviewKind::Undecodable) {
-            set.undecodable.append(m_groups.at(job.group).name + u'/' +
-                                   m_groups.at(job.group).files.at(job.file));
+    makePreviewLists();
+    qsizetype job = 0;
+    qsizetype nextFailure = 0;
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        for (qsizetype f = 0; f < m_groups.at(g).files.size(); ++f, ++job) {
+            if (nextFailure < failures.size() && failures.at(nextFailure).job == job) {
+                ++nextFailure;
+                continue;
+            }
+            const PreviewKind kind = results.at(job).record.kind;
+            if (HasPreview(kind)) {
+                const QString path = previewPath(g, f, kind);
+                set.previews[g][f] = path;
+                set.files.append(path);
+            } else if (kind == PreviewKind::Undecodable) {
+                set.undecodable.append(m_groups.at(g).name + u'/' + m_groups.at(g).files.at(f));
+            }
         }
     }
-    // Every file matched one of the last run's entries, and no entry is left
-    // over: the folder and its manifest are as they should be.
-    if (!set.result.ok() || !folder.exists() || unchanged)
-        return set;
-    removeStalePreviews(results);
-    set.result = saveManifest(results);
     return set;
 }
 
