@@ -34,6 +34,12 @@ void appendFoldedName(QStringView name, std::u32string& folded)
     char16_t previous = 0;
     for (const QChar c : name) {
         const char16_t unit = c.unicode();
+        // Most names are ASCII, whose folding is plain lower case.
+        if (unit < 0x80) {
+            folded.push_back(unit >= u'A' && unit <= u'Z' ? char32_t(unit + 0x20) : char32_t(unit));
+            previous = unit;
+            continue;
+        }
         const char32_t point = QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(previous)
                                    ? QChar::surrogateToUcs4(previous, unit)
                                    : char32_t(unit);
