@@ -1,6 +1,7 @@
 #include "archive/processrunner.h"
 #include "base/applicationname.h"
 #include "ui/applicationidentity.h"
+#include "ui/groupboxframe.h"
 #include "ui/mainwindow.h"
 #include "ui/qtdesktopservices.h"
 #include "workspace/appfolders.h"
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     corvane::IdentifyApplication();
+    corvane::CacheGroupBoxFrame();
 
     corvane::QtDesktopServices desktop;
     const corvane::AppFolders folders = corvane::AppFolders::ofExecutable();

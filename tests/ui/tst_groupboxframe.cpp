@@ -1,0 +1,78 @@
+#include "ui/groupboxframe.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QImage>
+#include <QPixmapCache>
+#include <QStyleFactory>
+#include <QTest>
+#include <QVBoxLayout>
+#include <link.h>
+
+using namespace corvane;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int noteImagePlugin(dl_phdr_info* info, size_t, void* found)
+{
+    if (QByteArrayView(info->dlpi_name).contains("/imageformats/"))
+        static_cast<QStringList*>(found)->append(QString::fromLocal8Bit(info->dlpi_name));
+    return 0;
+}
+
+QStringList loadedImagePlugins()
+{
+    QStringList found;
+    dl_iterate_phdr(noteImagePlugin, &found);
+    return found;
+}
+
+// A box like the window's branding frame: a title, a check box inside.
+QImage paintedGroupBox()
+{
+    QGroupBox box(u"Branding  "_s);
+    auto* layout = new QVBoxLayout(&box);
+    layout->addWidget(new QCheckBox(u"Enable Branding ."_s));
+    box.resize(300, 120);
+    return box.grab().toImage();
+}
+
+} // namespace
+
+class GroupBoxFrameTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+        QVERIFY2(loadedImagePlugins().isEmpty(), "an image plugin was loaded before the test");
+    }
+
+    // Runs first: once any image is read the Qt way, the plugins stay loaded.
+    void paintingTheCachedFrameLoadsNoImagePlugin()
+    {
+        CacheGroupBoxFrame();
+        m_cached = paintedGroupBox();
+        QVERIFY(!m_cached.isNull());
+        const QStringList loaded = loadedImagePlugins();
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded.join(u", ")));
+    }
+
+    void theCachedFrameLooksAsTheStyleDrawsItAlone()
+    {
+        QPixmapCache::clear();
+        const QImage drawnByTheStyle = paintedGroupBox();
+        QVERIFY2(!loadedImagePlugins().isEmpty(), "the style read its frame without the plugins");
+        QCOMPARE(m_cached, drawnByTheStyle);
+    }
+
+private:
+    QImage m_cached;
+};
+
+QTEST_MAIN(GroupBoxFrameTest)
+#include "tst_groupboxframe.moc"
