@@ -4,8 +4,9 @@
 
 namespace corvane {
 
-// What a front end needs from outside the process: message boxes, the system
-// file browser and the end of the program. Tests replace it.
+// What a front end needs from outside the process: message boxes and
+// questions, the system file browser and the end of the program. Tests
+// replace it.
 class DesktopServices
 {
 public:
@@ -13,6 +14,9 @@ public:
 
     virtual ~DesktopServices() = default;
     virtual void showMessage(const QString& title, const QString& text, Icon icon) = 0;
+    // A question with two answers; true for yes. Esc and the close box answer no.
+    virtual bool ask(const QString& title, const QString& text, const QString& yes,
+                     const QString& no) = 0;
     virtual bool openFolder(const QString& path) = 0;
     virtual void quit() = 0;
 };

@@ -20,8 +20,11 @@ GenerationProgress::GenerationProgress(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("generationProgress"));
     setWindowTitle(ApplicationName());
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowModality(Qt::WindowModal);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    // A modal window would keep the main window's close box from asking
+    // anything: the window system's close requests never reach a blocked window.
+    setWindowModality(Qt::NonModal);
 
     m_label = new QLabel(kWorking, this);
     auto* bar = new QProgressBar(this);
@@ -45,7 +48,7 @@ void GenerationProgress::start()
 {
     m_label->setText(kWorking);
     m_cancel->setEnabled(true);
-    open();
+    show();
 }
 
 void GenerationProgress::finish()
@@ -55,12 +58,15 @@ void GenerationProgress::finish()
 
 void GenerationProgress::reject()
 {
-    // Esc and the title bar's close box end in reject(); neither may hide the
-    // indicator while the run goes on. Only the Cancel button stops it.
+    // Esc and the title bar's close box end here; the indicator stays until
+    // the run has stopped.
+    cancel();
 }
 
 void GenerationProgress::cancel()
 {
+    if (!m_cancel->isEnabled())
+        return;
     // The archiver takes a moment to end; the indicator stays until it has.
     m_cancel->setEnabled(false);
     m_label->setText(QStringLiteral("Stopping…"));

@@ -8,8 +8,10 @@ class QPushButton;
 namespace corvane {
 
 // A busy indicator shown over the main window while a plugin is generated.
-// It keeps the window from taking input; its Cancel button asks the run to
-// stop, and only the run's end closes it.
+// Cancel, Esc and the title bar's close box ask the run to stop; only the
+// run's end closes it. It blocks no other window: the main window takes no
+// input of its own while the run goes on, and its close box can still ask
+// whether to stop.
 class GenerationProgress final : public QDialog
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ public:
     // Shows the indicator for a new run, with Cancel ready.
     void start();
     void finish();
+    // What Cancel does: says that the run stops, and asks it to, once.
+    void cancel();
 
 signals:
     void canceled();
@@ -28,8 +32,6 @@ public slots:
     void reject() override;
 
 private:
-    void cancel();
-
     QLabel* m_label = nullptr;
     QPushButton* m_cancel = nullptr;
 };

@@ -1,10 +1,11 @@
 #include "ui/instructionswindow.h"
 
 #include "ui/fixedwindow.h"
+#include "ui/readablecolour.h"
 #include "ui/windowfonts.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,18 +18,12 @@ const QColor kLineGrey(128, 128, 128);
 const QColor kRuleGreen(0, 128, 0);
 constexpr int kRuleIndent = 12;
 
-QLabel* addLabel(QVBoxLayout& layout, const QString& name, const QString& text, bool bold,
-                 const QColor* colour)
+QLabel* addLabel(QVBoxLayout& layout, const QString& name, const QString& text, bool bold)
 {
     auto* label = new QLabel(text);
     label->setObjectName(name);
     label->setFont(WindowFonts::installed().control(kControlPointSize, bold));
     label->setWordWrap(true);
-    if (colour != nullptr) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *colour);
-        label->setPalette(palette);
-    }
     layout.addWidget(label);
     return label;
 }
@@ -45,7 +40,7 @@ InstructionsWindow::InstructionsWindow(QWidget* parent) : QDialog(parent)
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
 
-    addLabel(*layout, QStringLiteral("Label1"), QStringLiteral("Instructions:"), true, nullptr);
+    addLabel(*layout, QStringLiteral("Label1"), QStringLiteral("Instructions:"), true);
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -59,9 +54,9 @@ InstructionsWindow::InstructionsWindow(QWidget* parent) : QDialog(parent)
     addLabel(*layout, QStringLiteral("Label2"),
              QStringLiteral("Click the \"Add Images\" Button. This will open a folder where you "
                             "have to add images for your button."),
-             true, nullptr);
+             true);
     addLabel(*layout, QStringLiteral("Label3"),
-             QStringLiteral("How to Organize Your Images Inside This Folder:"), true, nullptr);
+             QStringLiteral("How to Organize Your Images Inside This Folder:"), true);
 
     auto* rules = new QVBoxLayout;
     rules->setContentsMargins(kRuleIndent, 0, 0, 0);
@@ -78,16 +73,17 @@ InstructionsWindow::InstructionsWindow(QWidget* parent) : QDialog(parent)
                     u"get-access.jpg)."},
         {u"Label9", u"- Multiple Images are Supported: .jpg, .gif (even animated), .png etc."},
     };
-    for (const auto& [name, text] : ruleTexts) {
-        addLabel(*rules, QString::fromUtf16(name), QString::fromUtf16(text), false, &kRuleGreen);
-    }
+    for (const auto& [name, text] : ruleTexts)
+        m_rules.append(addLabel(*rules, QString::fromUtf16(name), QString::fromUtf16(text), false));
+    applyRuleColour();
     layout->addLayout(rules);
     layout->addStretch();
 
     m_closeButton = new QPushButton(QStringLiteral("Close"), this);
     m_closeButton->setObjectName(QStringLiteral("vbtnCancel"));
     m_closeButton->setAccessibleName(m_closeButton->text());
-    // Close is neither the Enter nor the Esc button of this window.
+    // Close is not the Enter button of this window; Esc closes it, as it
+    // closes any dialog.
     m_closeButton->setAutoDefault(false);
     m_closeButton->setDefault(false);
     m_closeButton->setMinimumWidth(90);
@@ -102,14 +98,23 @@ InstructionsWindow::InstructionsWindow(QWidget* parent) : QDialog(parent)
     m_closeButton->setFocus();
 }
 
-void InstructionsWindow::keyPressEvent(QKeyEvent* event)
+void InstructionsWindow::applyRuleColour()
 {
-    // Without a cancel button, Esc leaves the window open.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
+    // The designed green is just too light on a light grey window, and far
+    // too dark on a dark one.
+    const QColor green = ReadableTextColour(kRuleGreen, palette());
+    for (QLabel* rule : std::as_const(m_rules)) {
+        QPalette rulePalette = rule->palette();
+        rulePalette.setColor(QPalette::WindowText, green);
+        rule->setPalette(rulePalette);
     }
-    QDialog::keyPressEvent(event);
+}
+
+void InstructionsWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyRuleColour();
+    QDialog::changeEvent(event);
 }
 
 void InstructionsWindow::onCloseClicked()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 
+class QLabel;
 class QPushButton;
 
 namespace corvane {
@@ -16,12 +18,14 @@ public:
     explicit InstructionsWindow(QWidget* parent = nullptr);
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void onCloseClicked();
+    void applyRuleColour();
 
     QPushButton* m_closeButton = nullptr;
+    QList<QLabel*> m_rules;
 };
 
 } // namespace corvane

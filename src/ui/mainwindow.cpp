@@ -12,6 +12,7 @@
 #include "ui/windowfonts.h"
 #include "workspace/pluginprefix.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -220,7 +221,9 @@ QWidget* MainWindow::buildBanner()
     QLabel* creditLine =
         makeLabel(QStringLiteral("Label17"), QStringLiteral("Made by the Corvane project"), banner);
     creditLine->setFont(WindowFonts::installed().banner(9));
-    setTextColour(*creditLine, kGrey);
+    // The banner is dark grey under every palette; the designed grey is too
+    // faint on it to be read.
+    setTextColour(*creditLine, ReadableAgainst(kGrey, kDarkGrey));
     QLabel* title = makeLabel(QStringLiteral("Label14"), QStringLiteral("Corvane"), banner);
     title->setFont(WindowFonts::installed().banner(14.25, true));
     setTextColour(*title, kWhite);
@@ -303,6 +306,18 @@ QGridLayout* MainWindow::buildDetailsStep()
     details->addWidget(makeLabel(QStringLiteral("Label8"), QStringLiteral("Author Url:"), this), 4,
                        2);
     details->addWidget(m_authorUrlEdit, 4, 3);
+
+    // The prefix is the plugin's identity in WordPress; a user may need it
+    // (to find the plugin's folder, to ask for help), so it can be selected
+    // and copied, never typed over.
+    m_prefixBox = makeBox(QStringLiteral("txtPlugin_Prefix"), QStringLiteral("Plugin prefix"), {},
+                          QStringLiteral("The plugin's folder name in WordPress. Every version of "
+                                         "this plugin keeps it, so that WordPress installs the "
+                                         "next version over this one."),
+                          this);
+    m_prefixBox->setReadOnly(true);
+    details->addWidget(makeLabel(QStringLiteral("Label18"), QStringLiteral("Prefix:"), this), 5, 0);
+    details->addWidget(m_prefixBox, 5, 1);
     details->setColumnStretch(1, 3);
     details->setColumnStretch(3, 2);
     return details;
@@ -383,8 +398,8 @@ void MainWindow::addGenerateStep(QVBoxLayout& steps)
     steps.addWidget(m_generateButton);
 }
 
-// The holder frame lies beyond the right edge: never seen, and reached only
-// through the focus order.
+// The holder frame lies beyond the right edge: never seen, and never reached
+// from the keyboard.
 void MainWindow::buildHolderFrame()
 {
     auto* holderFrame = new QWidget(this);
@@ -393,6 +408,9 @@ void MainWindow::buildHolderFrame()
     m_pluginPrefixButton->setObjectName(QStringLiteral("cmdPluginPrefix"));
     m_pluginPrefixButton->setAccessibleName(m_pluginPrefixButton->text());
     m_pluginPrefixButton->setAutoDefault(false);
+    // A focus stop that nobody sees would make Tab and Space draw a new
+    // prefix unawares.
+    m_pluginPrefixButton->setFocusPolicy(Qt::NoFocus);
     connect(m_pluginPrefixButton, &QPushButton::clicked, this, &MainWindow::onPluginPrefixClicked);
     const QSize holderSize = m_pluginPrefixButton->sizeHint();
     holderFrame->setGeometry(
@@ -402,12 +420,13 @@ void MainWindow::buildHolderFrame()
 
 void MainWindow::arrangeFocusOrder()
 {
-    // The links come after every input, so that the inputs keep their order.
+    // Tab goes as the eye does: row by row, top to bottom, each row from the
+    // left; from Generate it wraps to the first step's heading.
     QWidget* const order[] = {
-        m_pluginNameEdit,  m_versionEdit,        m_pluginUriEdit, m_licenseEdit,
-        m_descriptionEdit, m_authorEdit,         m_authorUrlEdit, m_addImagesButton,
-        m_generateButton,  m_pluginPrefixButton, m_bannerUrlEdit, m_bannerLinkEdit,
-        m_brandingCheck,   m_quickOverviewLink,  m_helpLink,      m_suggestionsLink};
+        m_pluginNameEdit,  m_versionEdit,     m_pluginUriEdit,  m_licenseEdit,
+        m_descriptionEdit, m_authorEdit,      m_authorUrlEdit,  m_prefixBox,
+        m_helpLink,        m_addImagesButton, m_brandingCheck,  m_suggestionsLink,
+        m_bannerUrlEdit,   m_bannerLinkEdit,  m_generateButton, m_quickOverviewLink};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -448,19 +467,53 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // A run still writes into the work folder; the window stays until it ends.
-    if (m_generation.isRunning()) {
-        event->ignore();
+    if (!m_generating) {
+        QWidget::closeEvent(event);
         return;
     }
-    QWidget::closeEvent(event);
+    // A run still writes into the work folder; the window stays until it has
+    // ended, and ends with it if the user wants it stopped.
+    event->ignore();
+    if (m_askingToClose || m_closeAfterRun)
+        return;
+    m_askingToClose = true;
+    const bool stop = m_desktop.ask(
+        ApplicationName(),
+        QStringLiteral("The plugin is still being generated. Stop and close Corvane?\n\nThe "
+                       "half-written ZIP is removed; an older ZIP of the same name is kept."),
+        QStringLiteral("Stop and Close"), QStringLiteral("Keep Generating"));
+    m_askingToClose = false;
+    if (stop) {
+        m_closeAfterRun = true;
+        progress().cancel();
+    }
+    if (m_waitingOutcome)
+        finishGeneration(*std::exchange(m_waitingOutcome, std::nullopt));
 }
 
 void MainWindow::initialise()
 {
     m_brandingFrame->setEnabled(true);
     setWindowTitle(ApplicationName());
-    m_prefix = NewPluginPrefix(m_random, m_folders.pluginFolder());
+    setPrefix(NewPluginPrefix(m_random, m_folders.pluginFolder()));
+}
+
+void MainWindow::setPrefix(const QString& prefix)
+{
+    m_prefix = prefix;
+    m_prefixBox->setText(prefix);
+}
+
+void MainWindow::setInputsEnabled(bool enabled)
+{
+    if (!enabled)
+        m_focusBeforeRun = focusWidget();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            child->setEnabled(enabled);
+    }
+    if (enabled && m_focusBeforeRun && m_focusBeforeRun->window() == this)
+        m_focusBeforeRun->setFocus();
 }
 
 void MainWindow::onAddImagesClicked()
@@ -523,9 +576,18 @@ void MainWindow::onBannerLinkChanged()
 void MainWindow::onGenerateClicked()
 {
     const PluginRequest request = this->request();
-    if (!IsComplete(request)) {
-        m_desktop.showMessage(QStringLiteral("Plugin"), QString::fromUtf16(kIncompleteMessage),
-                              Icon::Information);
+    // Everything that is missing is said at once, in one box.
+    QStringList missing;
+    if (!IsComplete(request))
+        missing.append(QString::fromUtf16(kIncompleteMessage));
+    if (!QFileInfo(m_folders.workFolder(m_prefix)).isDir()) {
+        missing.append(QStringLiteral(
+            "The plugin has no images yet. Press \"Add Images\": it opens this plugin's images "
+            "folder. Put one folder of images per group into it (the folder's name becomes the "
+            "group's menu), then press \"Generate Plugin\" again."));
+    }
+    if (!missing.isEmpty()) {
+        m_desktop.showMessage(QStringLiteral("Plugin"), missing.join(u"\n\n"), Icon::Information);
         return;
     }
 
@@ -533,7 +595,7 @@ void MainWindow::onGenerateClicked()
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         progress().finish();
-        finishGeneration(watcher->result());
+        onGenerationFinished(watcher->result());
     });
     m_stop = std::make_shared<StopRequest>();
     m_generation =
@@ -541,7 +603,19 @@ void MainWindow::onGenerateClicked()
             return GeneratePlugin(request, folders, *runner, *stop);
         });
     watcher->setFuture(m_generation);
+    m_generating = true;
+    setInputsEnabled(false);
     progress().start();
+}
+
+void MainWindow::onGenerationFinished(const GenerationOutcome& outcome)
+{
+    // The question whether to stop decides what becomes of the outcome.
+    if (m_askingToClose) {
+        m_waitingOutcome = outcome;
+        return;
+    }
+    finishGeneration(outcome);
 }
 
 QString MainWindow::successText(const GenerationOutcome& outcome)
@@ -557,6 +631,14 @@ QString MainWindow::successText(const GenerationOutcome& outcome)
 
 void MainWindow::finishGeneration(const GenerationOutcome& outcome)
 {
+    m_generating = false;
+    setInputsEnabled(true);
+    // A finished plugin is reported even then: it is in the output folder.
+    if (std::exchange(m_closeAfterRun, false) &&
+        outcome.status != GenerationOutcome::Status::Done) {
+        close();
+        return;
+    }
     switch (outcome.status) {
     case GenerationOutcome::Status::Refused:
         m_desktop.showMessage(QStringLiteral("Plugin"), outcome.message, Icon::Information);
@@ -585,7 +667,19 @@ void MainWindow::finishGeneration(const GenerationOutcome& outcome)
 
 void MainWindow::onPluginPrefixClicked()
 {
-    m_prefix = NewPluginPrefix(m_random, m_folders.pluginFolder());
+    // A new prefix would leave behind what the work folder holds: the
+    // plugin's images, and the identity of a plugin already published.
+    const QString workFolder = m_folders.workFolder(m_prefix);
+    if (!QDir(workFolder)
+             .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        m_desktop.showMessage(ApplicationName(),
+                              u"This plugin keeps its prefix " + m_prefix +
+                                  u": its images folder already holds files.\n\n" +
+                                  DisplayPath(workFolder),
+                              Icon::Information);
+        return;
+    }
+    setPrefix(NewPluginPrefix(m_random, m_folders.pluginFolder()));
     m_desktop.showMessage(ApplicationName(), m_prefix, Icon::None);
 }
 

@@ -8,8 +8,10 @@
 #include "workspace/randomsource.h"
 
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGridLayout;
@@ -38,7 +40,8 @@ public:
                ProcessRunner& runner, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The prefix that names the work folder; never shown in the window.
+    // The prefix that names the work folder and the plugin's folder in
+    // WordPress; shown read-only in the window.
     const QString& currentPrefix() const { return m_prefix; }
 
     // The request as the inputs stand now.
@@ -69,6 +72,11 @@ private:
     void arrangeFocusOrder();
     GenerationProgress& progress();
     void applyTextColours();
+    void setPrefix(const QString& prefix);
+    // Everything but the progress indicator takes or gives no input while a
+    // run goes on; the focus returns where it was.
+    void setInputsEnabled(bool enabled);
+    void onGenerationFinished(const GenerationOutcome& outcome);
     void finishGeneration(const GenerationOutcome& outcome);
     // The text of the box that tells the user that the plugin is ready.
     static QString successText(const GenerationOutcome& outcome);
@@ -82,6 +90,13 @@ private:
     QFuture<GenerationOutcome> m_generation;
     std::shared_ptr<StopRequest> m_stop;
     GenerationProgress* m_progress = nullptr;
+    // From Generate until its outcome is handled.
+    bool m_generating = false;
+    // While the question whether to stop is open, an outcome waits for the answer.
+    bool m_askingToClose = false;
+    std::optional<GenerationOutcome> m_waitingOutcome;
+    bool m_closeAfterRun = false;
+    QPointer<QWidget> m_focusBeforeRun;
 
     // Each control's object name is the name it carries in the window's design
     // (txtPlugin_Name, vbtnGenerate, Label16, ...), not the member's: tests
@@ -93,6 +108,7 @@ private:
     QPlainTextEdit* m_descriptionEdit = nullptr;
     QLineEdit* m_authorEdit = nullptr;
     QLineEdit* m_authorUrlEdit = nullptr;
+    QLineEdit* m_prefixBox = nullptr;
     QPushButton* m_addImagesButton = nullptr;
     QGroupBox* m_brandingFrame = nullptr;
     QCheckBox* m_brandingCheck = nullptr;

@@ -4,12 +4,14 @@
 
 namespace corvane {
 
-// Message boxes, the system file browser and the end of the program, as the
+// Message boxes, questions, the system file browser and the end of the program, as the
 // running desktop provides them.
 class QtDesktopServices final : public DesktopServices
 {
 public:
     void showMessage(const QString& title, const QString& text, Icon icon) override;
+    bool ask(const QString& title, const QString& text, const QString& yes,
+             const QString& no) override;
     bool openFolder(const QString& path) override;
     void quit() override;
 };

@@ -22,13 +22,15 @@ double relativeLuminance(const QColor& colour)
            0.0722 * linearChannel(rgb.blueF());
 }
 
-QColor towardsWhite(const QColor& colour, double share)
+// The colour moved by share (0 to 1) of the way towards target.
+QColor towards(const QColor& colour, const QColor& target, double share)
 {
     const QColor rgb = colour.toRgb();
-    const auto channel = [share](int value) {
-        return static_cast<int>(std::lround(value + (255 - value) * share));
+    const auto channel = [share](int value, int end) {
+        return static_cast<int>(std::lround(value + (end - value) * share));
     };
-    return QColor(channel(rgb.red()), channel(rgb.green()), channel(rgb.blue()));
+    return QColor(channel(rgb.red(), target.red()), channel(rgb.green(), target.green()),
+                  channel(rgb.blue(), target.blue()));
 }
 
 } // namespace
@@ -40,22 +42,28 @@ double ContrastRatio(const QColor& a, const QColor& b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor ReadableAgainst(const QColor& designed, const QColor& background)
+{
+    if (ContrastRatio(designed, background) >= kReadableContrast)
+        return designed;
+    // The hue stays recognisable (a link stays blue) while it pales or
+    // darkens; white or black, the farthest there is, is the last resort.
+    const QColor farthest =
+        ContrastRatio(Qt::white, background) >= ContrastRatio(Qt::black, background)
+            ? QColor(Qt::white)
+            : QColor(Qt::black);
+    constexpr int kSteps = 100;
+    for (int step = 1; step < kSteps; ++step) {
+        const QColor moved = towards(designed, farthest, static_cast<double>(step) / kSteps);
+        if (ContrastRatio(moved, background) >= kReadableContrast)
+            return moved;
+    }
+    return farthest;
+}
+
 QColor ReadableTextColour(const QColor& designed, const QPalette& palette)
 {
-    const QColor background = palette.color(QPalette::Window);
-    const bool dark =
-        relativeLuminance(palette.color(QPalette::WindowText)) > relativeLuminance(background);
-    if (!dark || ContrastRatio(designed, background) >= kReadableContrast)
-        return designed;
-    // The hue stays recognisable (a link stays blue) while it pales; white,
-    // the lightest there is, is the last resort.
-    constexpr int kSteps = 50;
-    for (int step = 1; step < kSteps; ++step) {
-        const QColor paler = towardsWhite(designed, static_cast<double>(step) / kSteps);
-        if (ContrastRatio(paler, background) >= kReadableContrast)
-            return paler;
-    }
-    return QColor(Qt::white);
+    return ReadableAgainst(designed, palette.color(QPalette::Window));
 }
 
 } // namespace corvane

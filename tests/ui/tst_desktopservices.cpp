@@ -1,6 +1,7 @@
 #include "testsupport.h"
 #include "ui/qtdesktopservices.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -50,6 +51,8 @@ private slots:
     void openFolderTrustsTheOpenersExitStatus();
     void missingOpenerMeansNotOpened();
     void messageTextCanBeSelected();
+    void askAnswersYesOnlyForTheYesButton_data();
+    void askAnswersYesOnlyForTheYesButton();
 };
 
 void TestDesktopServices::openFolderTrustsTheOpenersExitStatus_data()
@@ -107,6 +110,44 @@ void TestDesktopServices::messageTextCanBeSelected()
     QCOMPARE(format, Qt::PlainText);
     QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
     QVERIFY(flags.testFlag(Qt::TextSelectableByKeyboard));
+}
+
+void TestDesktopServices::askAnswersYesOnlyForTheYesButton_data()
+{
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes button") << u"Stop and Close"_s << true;
+    QTest::newRow("no button") << u"Keep Generating"_s << false;
+    QTest::newRow("Esc") << u"Esc"_s << false;
+    QTest::newRow("Enter") << u"Enter"_s << false;
+}
+
+void TestDesktopServices::askAnswersYesOnlyForTheYesButton()
+{
+    QFETCH(QString, press);
+    QFETCH(bool, answer);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        shown = box->windowTitle() + u": "_s + box->text();
+        if (press == u"Esc" || press == u"Enter") {
+            QTest::keyClick(box, press == u"Esc" ? Qt::Key_Escape : Qt::Key_Return);
+            return;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == press)
+                button->click();
+        }
+    });
+
+    QtDesktopServices desktop;
+    const bool said =
+        desktop.ask(u"Corvane"_s, u"Stop?"_s, u"Stop and Close"_s, u"Keep Generating"_s);
+
+    QCOMPARE(shown, u"Corvane: Stop?"_s);
+    QCOMPARE(said, answer);
 }
 
 QTEST_MAIN(TestDesktopServices)

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -25,10 +26,12 @@ struct Showing
     QStringList texts;
     QString focused;
     bool modalOverMainWindow = false;
-    bool stayedOpenOnEsc = false;
+    bool closed = false;
 };
 
-Showing observeAndClose()
+enum class CloseBy { Esc, CloseButton, CloseBox };
+
+Showing observeAndClose(CloseBy closeBy)
 {
     Showing seen;
     auto* window = qobject_cast<InstructionsWindow*>(QApplication::activeModalWidget());
@@ -43,15 +46,26 @@ Showing observeAndClose()
         seen.texts.append(label->objectName() + u": " + label->text());
     seen.focused = window->focusWidget() ? window->focusWidget()->objectName() : QString();
     seen.modalOverMainWindow = window->isModal() && window->parentWidget() != nullptr;
-    QTest::keyClick(window, Qt::Key_Escape);
-    seen.stayedOpenOnEsc = window->isVisible();
-
-    if (auto* close = window->findChild<QPushButton*>(u"vbtnCancel"_s))
-        QTest::mouseClick(close, Qt::LeftButton);
+    switch (closeBy) {
+    case CloseBy::Esc:
+        QTest::keyClick(window, Qt::Key_Escape);
+        break;
+    case CloseBy::CloseButton:
+        if (auto* close = window->findChild<QPushButton*>(u"vbtnCancel"_s))
+            QTest::mouseClick(close, Qt::LeftButton);
+        break;
+    case CloseBy::CloseBox:
+        window->windowHandle()->close();
+        break;
+    }
+    seen.closed = !window->isVisible();
     if (window->isVisible())
         window->reject();
     return seen;
 }
+
+const QStringList kRules = {u"Label4"_s, u"Label5"_s, u"Label6"_s,
+                            u"Label7"_s, u"Label8"_s, u"Label9"_s};
 
 const QStringList kTexts = {
     u"Label1: Instructions:"_s,
@@ -79,6 +93,8 @@ class TestInstructionsWindow : public QObject
 private slots:
     void helpShowsAFreshModalWindowEachTime();
     void textsAndColours();
+    void rulesAreReadable_data();
+    void rulesAreReadable();
 };
 
 void TestInstructionsWindow::helpShowsAFreshModalWindowEachTime()
@@ -87,9 +103,9 @@ void TestInstructionsWindow::helpShowsAFreshModalWindowEachTime()
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
 
-    for (int showing = 0; showing < 2; ++showing) {
+    for (const CloseBy closeBy : {CloseBy::Esc, CloseBy::CloseButton, CloseBy::CloseBox}) {
         Showing seen;
-        QTimer::singleShot(0, [&seen] { seen = observeAndClose(); });
+        QTimer::singleShot(0, [&seen, closeBy] { seen = observeAndClose(closeBy); });
         QTest::mouseClick(control(f.window, u"Label3"_s), Qt::LeftButton);
 
         QVERIFY(seen.found);
@@ -99,7 +115,7 @@ void TestInstructionsWindow::helpShowsAFreshModalWindowEachTime()
         QCOMPARE(seen.texts, kTexts);
         QCOMPARE(seen.focused, u"vbtnCancel"_s);
         QVERIFY(seen.modalOverMainWindow);
-        QVERIFY(seen.stayedOpenOnEsc);
+        QVERIFY(seen.closed);
         QVERIFY(f.window.findChildren<InstructionsWindow*>().isEmpty());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
@@ -115,11 +131,11 @@ void TestInstructionsWindow::textsAndColours()
         QVERIFY(heading->font().bold());
         QVERIFY(heading->palette().color(QPalette::WindowText) != darkGreen);
     }
-    for (const QString& name :
-         {u"Label4"_s, u"Label5"_s, u"Label6"_s, u"Label7"_s, u"Label8"_s, u"Label9"_s}) {
+    for (const QString& name : kRules) {
         const auto* rule = window.findChild<QLabel*>(name);
         QVERIFY(!rule->font().bold());
-        QCOMPARE(rule->palette().color(QPalette::WindowText), darkGreen);
+        const QColor colour = rule->palette().color(QPalette::WindowText);
+        QVERIFY(colour.green() > 0 && colour.red() == 0 && colour.blue() == 0);
     }
     const auto* line = window.findChild<QWidget*>(u"Line1"_s);
     QCOMPARE(line->palette().color(QPalette::Window), QColor(128, 128, 128));
@@ -131,6 +147,49 @@ void TestInstructionsWindow::textsAndColours()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(qAbs(close->geometry().center().x() - window.width() / 2) <= 1);
     QVERIFY(close->geometry().bottom() > window.height() * 3 / 4);
+}
+
+void TestInstructionsWindow::rulesAreReadable_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("whileOpen");
+
+    QTest::newRow("white") << QColor(Qt::white) << QColor(Qt::black) << false;
+    QTest::newRow("Fusion light") << QColor(239, 239, 239) << QColor(Qt::black) << false;
+    QTest::newRow("light grey") << QColor(224, 224, 224) << QColor(Qt::black) << true;
+    QTest::newRow("Fusion dark") << QColor(53, 53, 53) << QColor(Qt::white) << false;
+    QTest::newRow("dark, while open") << QColor(53, 53, 53) << QColor(Qt::white) << true;
+    QTest::newRow("black") << QColor(Qt::black) << QColor(220, 220, 220) << false;
+}
+
+void TestInstructionsWindow::rulesAreReadable()
+{
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    QFETCH(bool, whileOpen);
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    const QPalette before = QApplication::palette();
+    if (!whileOpen)
+        QApplication::setPalette(palette);
+    InstructionsWindow instructions;
+    if (whileOpen)
+        QApplication::setPalette(palette);
+    QCoreApplication::processEvents();
+
+    for (const QString& name : kRules) {
+        const QColor colour =
+            instructions.findChild<QLabel*>(name)->palette().color(QPalette::WindowText);
+        const double ratio = contrast(colour, window);
+        QVERIFY2(ratio >= 4.5, qPrintable(name + u": "_s + QString::number(ratio)));
+        // Still the green of the design, as dark or as light as it must be.
+        QVERIFY2(colour.green() > colour.red() && colour.green() > colour.blue(),
+                 qPrintable(colour.name()));
+    }
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestInstructionsWindow)

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -25,21 +26,6 @@ using namespace Qt::StringLiterals;
 using Icon = DesktopServices::Icon;
 
 namespace {
-
-// WCAG 2's contrast ratio, computed here from its definition.
-double contrast(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](double c) {
-            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-               0.0722 * linear(colour.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QPalette fusionPalette()
 {
@@ -83,6 +69,7 @@ private slots:
     void captions_data();
     void captions();
     void holderLiesOutsideTheWindow();
+    void prefixIsShownAndCanBeCopied();
     void everyControlHasAnAccessibleName();
     void tabVisitsEveryControlInOrder();
     void requestComesFromTheInputs();
@@ -98,13 +85,17 @@ private slots:
     void darkPaletteKeepsTextReadable_data();
     void darkPaletteKeepsTextReadable();
     void lightPaletteKeepsTheDesignedColours();
+    void creditLineIsReadable_data();
+    void creditLineIsReadable();
     void addImagesCreatesTheWorkFolderOnce();
     void addImagesFailureKeepsTheWindow_data();
     void addImagesFailureKeepsTheWindow();
     void folderThatDoesNotOpenIsNamedInFull();
-    void prefixButtonMakesAndShowsANewPrefix();
+    void prefixButtonDrawsOnlyForAnEmptyWorkFolder();
     void incompleteRequestIsRefused_data();
     void incompleteRequestIsRefused();
+    void generateBeforeAddImagesSaysWhatToDo_data();
+    void generateBeforeAddImagesSaysWhatToDo();
 };
 
 void TestMainWindow::freshWindowFrame()
@@ -277,7 +268,30 @@ void TestMainWindow::holderLiesOutsideTheWindow()
     QCOMPARE(button->text(), QStringLiteral("Plugin Prefix"));
     const QRect placed(button->mapTo(&f.window, QPoint()), button->size());
     QVERIFY(!placed.intersects(f.window.rect()));
+    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QVERIFY(!control<QLabel>(f.window, QStringLiteral("Label17"))->text().isEmpty());
+}
+
+void TestMainWindow::prefixIsShownAndCanBeCopied()
+{
+    WindowFixture<> f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto* box = control<QLineEdit>(f.window, u"txtPlugin_Prefix"_s);
+    QVERIFY(box);
+    QCOMPARE(box->text(), kFirstPrefix);
+    QVERIFY(box->isVisible());
+    QVERIFY(f.window.rect().contains(QRect(box->mapTo(&f.window, QPoint()), box->size())));
+    QCOMPARE(control<QLabel>(f.window, u"Label18"_s)->text(), u"Prefix:"_s);
+
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(box, Qt::Key_X);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->text(), kFirstPrefix);
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), kFirstPrefix);
+    QCOMPARE(f.window.request().prefix, kFirstPrefix);
 }
 
 void TestMainWindow::everyControlHasAnAccessibleName()
@@ -303,16 +317,27 @@ void TestMainWindow::tabVisitsEveryControlInOrder()
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPlugin_Name"));
 
-    const QStringList order = {u"txtPlugin_Version"_s, u"txtPlugin_Uri"_s, u"txtPlugin_License"_s,
-                               u"txtPlugin_Description"_s, u"txtPlugin_Author"_s,
-                               u"txtPlugin_AuthorUrl"_s, u"cmdOpenImagesFolder"_s,
-                               u"vbtnGenerate"_s, u"cmdPluginPrefix"_s, u"txtBanner_url"_s,
-                               u"txtBanner_linkto"_s, u"chkAddBranding"_s,
-                               // The links follow the inputs' order.
-                               u"Label16"_s, u"Label3"_s, u"Label13"_s, u"txtPlugin_Name"_s};
+    // As the controls stand on screen, row by row, from the left.
+    const QStringList order = {
+        u"txtPlugin_Version"_s,     u"txtPlugin_Uri"_s,    u"txtPlugin_License"_s,
+        u"txtPlugin_Description"_s, u"txtPlugin_Author"_s, u"txtPlugin_AuthorUrl"_s,
+        u"txtPlugin_Prefix"_s,      u"Label3"_s,           u"cmdOpenImagesFolder"_s,
+        u"chkAddBranding"_s,        u"Label13"_s,          u"txtBanner_url"_s,
+        u"txtBanner_linkto"_s,      u"vbtnGenerate"_s,     u"Label16"_s,
+        u"txtPlugin_Name"_s};
+    QPoint previous = QApplication::focusWidget()->mapTo(&f.window, QPoint());
     for (const QString& next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+        QWidget* focused = QApplication::focusWidget();
+        QCOMPARE(focused->objectName(), next);
+        // Every stop is seen, and lies below or right of the last, but for
+        // the wrap from the last control to the first.
+        const QRect placed(focused->mapTo(&f.window, QPoint()), focused->size());
+        QVERIFY2(focused->isVisible() && f.window.rect().contains(placed), qPrintable(next));
+        if (next != u"Label16")
+            QVERIFY2(placed.top() >= previous.y() - 4 || placed.left() > previous.x(),
+                     qPrintable(next));
+        previous = placed.topLeft();
     }
     // Tab leaves the description box instead of typing into it.
     QCOMPARE(
@@ -484,10 +509,10 @@ void TestMainWindow::focusedLinkLooksFocused()
     for (const QString& name : kLinks)
         unfocused.append(control(f.window, name)->grab().toImage());
 
-    control(f.window, u"chkAddBranding"_s)->setFocus();
     for (qsizetype i = 0; i < kLinks.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* link = control(f.window, kLinks[i]);
+        link->previousInFocusChain()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY(link->hasFocus());
         QVERIFY2(link->grab().toImage() != unfocused[i], qPrintable(kLinks[i]));
     }
@@ -587,6 +612,31 @@ void TestMainWindow::lightPaletteKeepsTheDesignedColours()
     QApplication::setPalette(before);
 }
 
+void TestMainWindow::creditLineIsReadable_data()
+{
+    QTest::addColumn<QColor>("window");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(239, 239, 239) << QColor(Qt::black);
+    QTest::newRow("dark") << QColor(53, 53, 53) << QColor(Qt::white);
+}
+
+void TestMainWindow::creditLineIsReadable()
+{
+    QFETCH(QColor, window);
+    QFETCH(QColor, text);
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(darkPalette(window, text));
+    WindowFixture<> f;
+    const QWidget* banner = control(f.window, u"Picture1"_s);
+    const QColor credit = control(f.window, u"Label17"_s)->palette().color(QPalette::WindowText);
+    const double ratio = contrast(credit, banner->palette().color(QPalette::Window));
+    QApplication::setPalette(before);
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
+    // A grey still, below the white of the title.
+    QVERIFY(credit.red() == credit.green() && credit.green() == credit.blue());
+    QVERIFY(credit.red() < 255);
+}
+
 void TestMainWindow::addImagesCreatesTheWorkFolderOnce()
 {
     WindowFixture<> f;
@@ -662,25 +712,38 @@ void TestMainWindow::folderThatDoesNotOpenIsNamedInFull()
     QVERIFY(QFileInfo(f.app.workFolder(kFirstPrefix)).isDir());
 }
 
-void TestMainWindow::prefixButtonMakesAndShowsANewPrefix()
+void TestMainWindow::prefixButtonDrawsOnlyForAnEmptyWorkFolder()
 {
     WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
     QCOMPARE(f.window.currentPrefix(), kFirstPrefix);
+    auto* prefixButton = control<QPushButton>(f.window, u"cmdPluginPrefix"_s);
+    auto* prefixBox = control<QLineEdit>(f.window, u"txtPlugin_Prefix"_s);
 
-    control(f.window, u"vbtnGenerate"_s)->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    // An images folder made but still empty loses nothing.
+    QTest::mouseClick(control(f.window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);
+    prefixButton->click();
 
     QCOMPARE(f.desktop.messages.size(), 1);
     QCOMPARE(f.desktop.messages[0].title, u"Corvane"_s);
     QCOMPARE(f.desktop.messages[0].text, kSecondPrefix);
     QCOMPARE(f.desktop.messages[0].icon, Icon::None);
     QCOMPARE(f.window.currentPrefix(), kSecondPrefix);
+    QCOMPARE(prefixBox->text(), kSecondPrefix);
 
     QTest::mouseClick(control(f.window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);
-    QCOMPARE(f.desktop.openedFolders, QStringList{f.app.workFolder(kSecondPrefix)});
+    QCOMPARE(f.desktop.openedFolders,
+             QStringList({f.app.workFolder(kFirstPrefix), f.app.workFolder(kSecondPrefix)}));
+
+    // Once it holds anything, even a hidden file, the plugin keeps its prefix.
+    test::writeFile(f.app.workFolder(kSecondPrefix) + u"/.directory"_s, "x");
+    prefixButton->click();
+    QCOMPARE(f.desktop.messages.size(), 2);
+    QVERIFY2(f.desktop.messages[1].text.contains(u"keeps its prefix " + kSecondPrefix),
+             qPrintable(f.desktop.messages[1].text));
+    QCOMPARE(f.window.currentPrefix(), kSecondPrefix);
+    QCOMPARE(prefixBox->text(), kSecondPrefix);
 }
 
 void TestMainWindow::incompleteRequestIsRefused_data()
@@ -717,6 +780,39 @@ void TestMainWindow::incompleteRequestIsRefused()
     QVERIFY(QDir(f.app.workFolder(kFirstPrefix)).isEmpty());
     QCOMPARE(f.desktop.quitCalls, 0);
     QVERIFY(f.window.isVisible());
+}
+
+void TestMainWindow::generateBeforeAddImagesSaysWhatToDo_data()
+{
+    QTest::addColumn<bool>("fieldsFilled");
+    QTest::newRow("every field filled") << true;
+    QTest::newRow("fresh window") << false;
+}
+
+void TestMainWindow::generateBeforeAddImagesSaysWhatToDo()
+{
+    QFETCH(bool, fieldsFilled);
+    WindowFixture<> f;
+    f.app.installShippedTemplates();
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    if (fieldsFilled)
+        fillEveryField(f.window);
+
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+
+    // One box, that says all there is to do.
+    QCOMPARE(f.desktop.messages.size(), 1);
+    const QString text = f.desktop.messages[0].text;
+    QCOMPARE(f.desktop.messages[0].icon, Icon::Information);
+    QVERIFY2(text.contains(u"Press \"Add Images\""_s), qPrintable(text));
+    QVERIFY2(text.contains(u"one folder of images per group"_s), qPrintable(text));
+    QCOMPARE(text.startsWith(u"Please complete all fields.\n\n"_s), !fieldsFilled);
+    QVERIFY(!text.contains(u"Cannot"_s));
+    QVERIFY(f.runner.calls.isEmpty());
+    QVERIFY(!QFileInfo::exists(f.app.workFolder(kFirstPrefix)));
+    QCOMPARE(f.desktop.quitCalls, 0);
+    QVERIFY(control(f.window, u"vbtnGenerate"_s)->isEnabled());
 }
 
 QTEST_MAIN(TestMainWindow)

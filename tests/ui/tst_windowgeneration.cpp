@@ -15,6 +15,8 @@
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QWindow>
 #include <atomic>
 #include <optional>
 
@@ -44,6 +46,41 @@ private:
     QByteArray m_saved;
 };
 
+// Holds a played archiver until the test lets it go; a test that fails first
+// lets it go on its way out, so that the window's end does not wait for ever.
+class ArchiverGate
+{
+public:
+    ArchiverGate() = default;
+    ~ArchiverGate() { m_semaphore.release(1000); }
+    ArchiverGate(const ArchiverGate&) = delete;
+    ArchiverGate& operator=(const ArchiverGate&) = delete;
+
+    void letGo() { m_semaphore.release(); }
+    void waitHere() { m_semaphore.acquire(); }
+
+private:
+    QSemaphore m_semaphore;
+};
+
+QWidget* progressOf(const MainWindow& window)
+{
+    auto* progress = window.findChild<QWidget*>(u"generationProgress"_s);
+    return progress != nullptr && progress->isVisible() ? progress : nullptr;
+}
+
+// Plays an archiver that runs until the run is asked to stop.
+ProcessResult runUntilStopped(const StopRequest& stop, std::atomic<int>& runs)
+{
+    ++runs;
+    while (!stop.requested())
+        QThread::msleep(5);
+    ProcessResult result;
+    result.started = true;
+    result.stopped = true;
+    return result;
+}
+
 void prepareRun(const TempAppFolder& app, MainWindow& window)
 {
     app.installShippedTemplates();
@@ -68,6 +105,12 @@ private slots:
     void failedRunKeepsTheWindow_data();
     void failedRunKeepsTheWindow();
     void windowTakesNoInputWhileGenerating();
+    void progressStopsTheRunLikeCancel_data();
+    void progressStopsTheRunLikeCancel();
+    void closingDuringARunAsksWhetherToStop_data();
+    void closingDuringARunAsksWhetherToStop();
+    void runThatEndsWhileAskedKeepsItsOutcome_data();
+    void runThatEndsWhileAskedKeepsItsOutcome();
     void cancelStopsTheArchiver();
     void readyTextSaysWhatWasLeftOut();
 };
@@ -191,35 +234,179 @@ void TestWindowGeneration::windowTakesNoInputWhileGenerating()
 {
     WindowFixture<> f;
     std::atomic<int> archiverRuns = 0;
-    QSemaphore archiverMayFinish;
+    ArchiverGate archiverMayFinish;
     f.runner.handler = [&](const ProcessCall& call, const StopRequest&) {
         ++archiverRuns;
-        archiverMayFinish.acquire();
+        archiverMayFinish.waitHere();
         return WriteAskedForArchive(call);
+    };
+    prepareRun(f.app, f.window);
+
+    QWidget* generate = control(f.window, u"vbtnGenerate"_s);
+    generate->setFocus();
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(archiverRuns.load(), 1, kRunTimeoutMs);
+
+    QWidget* progress = progressOf(f.window);
+    QVERIFY(progress);
+    // No modal window: the main window's close box must still be heard.
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    QTest::mouseClick(control(f.window, u"Label16"_s), Qt::LeftButton);
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_Space);
+    QTest::keyClick(f.window.windowHandle(), Qt::Key_T);
+    for (const QWidget* input : f.window.findChildren<QWidget*>()) {
+        if (input->focusPolicy() != Qt::NoFocus && !input->isWindow() &&
+            input->window() == &f.window)
+            QVERIFY2(!input->isEnabled(), qPrintable(input->objectName()));
+    }
+    QVERIFY(progress->isVisible());
+    QVERIFY(f.desktop.messages.isEmpty());
+
+    archiverMayFinish.letGo();
+    QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
+    QCOMPARE(f.desktop.messages[0].title, u"Plugin Created"_s);
+    QCOMPARE(archiverRuns.load(), 1);
+    QVERIFY(!progress->isVisible());
+    QVERIFY(generate->isEnabled());
+    QCOMPARE(f.window.focusWidget(), generate);
+    QCOMPARE(f.window.request().name, u"Badges"_s);
+}
+
+void TestWindowGeneration::progressStopsTheRunLikeCancel_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << u"cancel"_s;
+    QTest::newRow("Esc") << u"esc"_s;
+    QTest::newRow("close box") << u"close box"_s;
+}
+
+void TestWindowGeneration::progressStopsTheRunLikeCancel()
+{
+    QFETCH(QString, how);
+    WindowFixture<> f;
+    std::atomic<int> archiverRuns = 0;
+    f.runner.handler = [&](const ProcessCall&, const StopRequest& stop) {
+        return runUntilStopped(stop, archiverRuns);
+    };
+    prepareRun(f.app, f.window);
+    f.desktop.openedFolders.clear();
+    const PluginRequest before = f.window.request();
+
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(archiverRuns.load(), 1, kRunTimeoutMs);
+    QWidget* progress = progressOf(f.window);
+    QVERIFY(progress);
+    QVERIFY(QTest::qWaitForWindowExposed(progress));
+    auto* cancel = progress->findChild<QPushButton*>(u"cancelButton"_s);
+    if (how == u"cancel")
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    else if (how == u"esc")
+        QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
+    else
+        progress->windowHandle()->close();
+
+    QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), kRunTimeoutMs);
+    QVERIFY(f.desktop.messages.isEmpty());
+    QVERIFY(f.desktop.questions.isEmpty());
+    QCOMPARE(f.desktop.quitCalls, 0);
+    QVERIFY(f.desktop.openedFolders.isEmpty());
+    QVERIFY(f.window.isVisible());
+    QVERIFY(sameRequest(f.window.request(), before));
+    QVERIFY(control(f.window, u"vbtnGenerate"_s)->isEnabled());
+}
+
+void TestWindowGeneration::closingDuringARunAsksWhetherToStop_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("stop and close") << true;
+    QTest::newRow("keep generating") << false;
+}
+
+void TestWindowGeneration::closingDuringARunAsksWhetherToStop()
+{
+    QFETCH(bool, stop);
+    WindowFixture<> f;
+    std::atomic<int> archiverRuns = 0;
+    ArchiverGate archiverMayFinish;
+    f.runner.handler = [&](const ProcessCall& call, const StopRequest& request) {
+        if (stop)
+            return runUntilStopped(request, archiverRuns);
+        ++archiverRuns;
+        archiverMayFinish.waitHere();
+        return WriteAskedForArchive(call);
+    };
+    f.desktop.answer = [stop](const RecordingDesktop::Question&) { return stop; };
+    prepareRun(f.app, f.window);
+
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(archiverRuns.load(), 1, kRunTimeoutMs);
+    // What the window system's close box sends.
+    f.window.windowHandle()->close();
+
+    QCOMPARE(f.desktop.questions.size(), 1);
+    QCOMPARE(f.desktop.questions[0].title, u"Corvane"_s);
+    QVERIFY2(f.desktop.questions[0].text.startsWith(u"The plugin is still being generated."_s),
+             qPrintable(f.desktop.questions[0].text));
+    QCOMPARE(f.desktop.questions[0].yes, u"Stop and Close"_s);
+    QCOMPARE(f.desktop.questions[0].no, u"Keep Generating"_s);
+    if (stop) {
+        // Stopped, nothing said, and the window closed with it.
+        QTRY_VERIFY_WITH_TIMEOUT(!f.window.isVisible(), kRunTimeoutMs);
+        QVERIFY(f.desktop.messages.isEmpty());
+        QVERIFY(QDir(f.app.outputFolder()).isEmpty());
+    } else {
+        QVERIFY(f.window.isVisible());
+        QVERIFY(progressOf(f.window));
+        archiverMayFinish.letGo();
+        QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
+        QCOMPARE(f.desktop.messages[0].title, u"Plugin Created"_s);
+    }
+    QCOMPARE(f.desktop.questions.size(), 1);
+}
+
+void TestWindowGeneration::runThatEndsWhileAskedKeepsItsOutcome_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("answered stop") << true;
+    QTest::newRow("answered keep generating") << false;
+}
+
+void TestWindowGeneration::runThatEndsWhileAskedKeepsItsOutcome()
+{
+    QFETCH(bool, stop);
+    WindowFixture<> f;
+    ArchiverGate archiverMayFinish;
+    std::atomic<int> archiverRuns = 0;
+    f.runner.handler = [&](const ProcessCall& call, const StopRequest&) {
+        ++archiverRuns;
+        archiverMayFinish.waitHere();
+        return WriteAskedForArchive(call);
+    };
+    const QString archive = f.app.outputFolder() + u"/badges.zip"_s;
+    qsizetype messagesWhileAsked = -1;
+    // The run ends, and its end is delivered, while the question is open.
+    f.desktop.answer = [&](const RecordingDesktop::Question&) {
+        archiverMayFinish.letGo();
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(archive); }, kRunTimeoutMs))
+            qWarning("The run did not end while the question was open");
+        QTest::qWait(100);
+        messagesWhileAsked = f.desktop.messages.size();
+        return stop;
     };
     prepareRun(f.app, f.window);
 
     QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(archiverRuns.load(), 1, kRunTimeoutMs);
+    f.window.windowHandle()->close();
 
-    QWidget* progress = QApplication::activeModalWidget();
-    QVERIFY(progress);
-    QVERIFY(progress->isVisible());
-    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
-    QTest::mouseClick(control(f.window, u"Label16"_s), Qt::LeftButton);
-    // The Generate button keeps the focus after the click; Space would press it.
-    QTest::keyClick(f.window.windowHandle(), Qt::Key_Space);
-    QVERIFY(!f.window.close());
-    QTest::keyClick(progress->windowHandle(), Qt::Key_Escape);
-    QVERIFY(!progress->close());
-    QVERIFY(progress->isVisible());
-    QVERIFY(f.desktop.messages.isEmpty());
-
-    archiverMayFinish.release();
-    QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
+    // No box over the question; once answered, the plugin that was made all
+    // the same is reported, as any finished plugin.
+    QCOMPARE(messagesWhileAsked, 0);
+    QCOMPARE(f.desktop.questions.size(), 1);
+    QCOMPARE(f.desktop.messages.size(), 1);
     QCOMPARE(f.desktop.messages[0].title, u"Plugin Created"_s);
-    QCOMPARE(archiverRuns.load(), 1);
-    QVERIFY(!progress->isVisible());
+    QCOMPARE(f.desktop.quitCalls, 1);
 }
 
 void TestWindowGeneration::cancelStopsTheArchiver()
@@ -238,7 +425,7 @@ void TestWindowGeneration::cancelStopsTheArchiver()
     QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, kRunTimeoutMs);
     const qint64 pid = readFile(archiver + u".pid"_s).trimmed().toLongLong();
-    QWidget* progress = QApplication::activeModalWidget();
+    QWidget* progress = progressOf(f.window);
     QVERIFY(progress);
     auto* cancel = progress->findChild<QPushButton*>(u"cancelButton"_s);
     QVERIFY(cancel);

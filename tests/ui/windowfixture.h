@@ -5,10 +5,14 @@
 #include "ui/mainwindow.h"
 #include "workspace/appfolders.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 namespace corvane::test {
 
@@ -24,6 +28,17 @@ public:
     };
 
     QList<Message> messages;
+    struct Question
+    {
+        QString title;
+        QString text;
+        QString yes;
+        QString no;
+    };
+
+    QList<Question> questions;
+    // The answer to each question; no, unless a test says otherwise.
+    std::function<bool(const Question&)> answer = [](const Question&) { return false; };
     QStringList openedFolders;
     int quitCalls = 0;
     bool folderOpens = true;
@@ -31,6 +46,12 @@ public:
     void showMessage(const QString& title, const QString& text, Icon icon) override
     {
         messages.append({title, text, icon});
+    }
+    bool ask(const QString& title, const QString& text, const QString& yes,
+             const QString& no) override
+    {
+        questions.append({title, text, yes, no});
+        return answer(questions.last());
     }
     bool openFolder(const QString& path) override
     {
@@ -78,6 +99,21 @@ inline void fillEveryField(const QWidget& window)
     QTest::keyClicks(control(window, QStringLiteral("txtPlugin_Description")),
                      QStringLiteral("Badges for posts"));
     QTest::keyClicks(control(window, QStringLiteral("txtPlugin_Author")), QStringLiteral("Ann"));
+}
+
+// WCAG 2's contrast ratio, computed here from its definition.
+inline double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 inline bool sameRequest(const PluginRequest& a, const PluginRequest& b)
