@@ -2,6 +2,7 @@
 
 #include "archive/uploadlimit.h"
 #include "cli/cliarguments.h"
+#include "generator/addresshint.h"
 #include "generator/generation.h"
 #include "generator/publishingnote.h"
 #include "workspace/imagecopy.h"
@@ -120,6 +121,7 @@ int Run::report(const GenerationOutcome& outcome) const
     note(NoGroupsNote(outcome.groupCount));
     note(LeftOutNote(outcome.leftOut));
     note(UndecodableNote(outcome.undecodableImages));
+    note(EmptiedAddressNote(outcome.emptiedAddresses));
     const QString archive = DisplayPath(outcome.archivePath);
     if (QFileInfo(outcome.archivePath).size() > kCommonUploadLimit)
         note(u"Warning: " + LargeArchiveAdvice(archive));
@@ -134,8 +136,8 @@ int Run::report(const GenerationOutcome& outcome) const
 
 int Run::run()
 {
-    if (!IsComplete(m_request))
-        return fail(QString::fromUtf16(kIncompleteMessage), kCliRefused);
+    if (const QString refusal = RequestRefusal(m_request); !refusal.isEmpty())
+        return fail(refusal, kCliRefused);
     if (const IoResult created = m_folders.createDataFolders(); !created.ok())
         return fail(created.message(), kCliFailed);
     if (m_request.prefix.isEmpty())

@@ -1,6 +1,7 @@
 #include "generator/generation.h"
 
 #include "archive/archive.h"
+#include "generator/addresshint.h"
 #include "generator/editorscript.h"
 #include "generator/pluginheader.h"
 #include "generator/templatefile.h"
@@ -264,10 +265,11 @@ GenerationOutcome Run::done(const QString& archivePath) const
 GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders& folders,
                                  ProcessRunner& runner, const StopRequest& stop)
 {
-    if (!IsComplete(request))
-        return {.status = Status::Refused, .message = QString::fromUtf16(kIncompleteMessage)};
+    if (const QString refusal = RequestRefusal(request); !refusal.isEmpty())
+        return {.status = Status::Refused, .message = refusal};
 
-    Run run(request, folders);
+    const PluginRequest published = PublishedRequest(request);
+    Run run(published, folders);
     for (IoResult (Run::*step)() :
          {&Run::writeMainPluginFile, &Run::loadEditorScript, &Run::writeStylesheet,
           &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript, &Run::copyIcon}) {
@@ -293,7 +295,9 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
             return {.status = Status::Stopped, .message = packed.message()};
         return failed(packed.message());
     }
-    return run.done(archivePath);
+    GenerationOutcome done = run.done(archivePath);
+    done.emptiedAddresses = HintOnlyAddresses(request);
+    return done;
 }
 
 } // namespace corvane

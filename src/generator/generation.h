@@ -14,7 +14,7 @@ namespace corvane {
 struct GenerationOutcome
 {
     enum class Status {
-        Refused, // a field was empty; nothing was read or written
+        Refused, // a field was empty or a hint; nothing was read or written
         Done,    // archivePath holds the finished plugin
         Failed,  // message names the file or program and the cause
         Stopped, // a stop was requested; the older archive is kept
@@ -30,9 +30,12 @@ struct GenerationOutcome
     // "group/file" of the images that could not be decoded for a preview:
     // their menu entries show the images themselves.
     QStringList undecodableImages{};
+    // The web-address fields that held only the hint and were published empty.
+    QStringList emptiedAddresses{};
 };
 
-// Runs a whole generation: fills the templates into the request's work folder,
+// Runs a whole generation: fills the templates into the request's work folder
+// (web addresses that are the hint alone published empty),
 // copies the icon and packs exactly the plugin's files into the output folder.
 // Shows nothing; files written before a failure stay on disk.
 GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders& folders,

@@ -1,10 +1,12 @@
 #include "generator/pluginrequest.h"
 
+#include "generator/addresshint.h"
+
 namespace corvane {
 
 PluginRequest DefaultPluginRequest()
 {
-    const QString webAddress = QStringLiteral("http://www.");
+    const QString webAddress = QString::fromUtf16(kAddressHint);
     PluginRequest request;
     request.uri = webAddress;
     request.version = QStringLiteral("1.0");

@@ -64,6 +64,18 @@ QString NotCopiedNote(const QStringList& skipped)
            firstNames(skipped, [](const QString& entry) { return entry; });
 }
 
+QString EmptiedAddressNote(const QStringList& fields)
+{
+    if (fields.isEmpty())
+        return {};
+    if (fields.size() == 1) {
+        return u"The " + fields.first() +
+               u" was only \"http://www.\": published empty, so WordPress shows no link for it.";
+    }
+    return u"The " + fields.join(QStringLiteral(" and the ")) +
+           u" were only \"http://www.\": published empty, so WordPress shows no link for them.";
+}
+
 QString NoGroupsNote(qsizetype groupCount)
 {
     if (groupCount > 0)

@@ -18,6 +18,10 @@ QString UndecodableNote(const QStringList& undecodable);
 // nothing was skipped.
 QString NotCopiedNote(const QStringList& skipped);
 
+// One line that says which web-address fields held only the hint and so were
+// published empty, without a link; empty when none did.
+QString EmptiedAddressNote(const QStringList& fields);
+
 // One line that says the plugin has no image groups; empty when it has some.
 QString NoGroupsNote(qsizetype groupCount);
 

@@ -2,6 +2,7 @@
 
 #include "archive/uploadlimit.h"
 #include "base/applicationname.h"
+#include "generator/addresshint.h"
 #include "generator/publishingnote.h"
 #include "textutil/textfile.h"
 #include "ui/clickablelabel.h"
@@ -578,8 +579,8 @@ void MainWindow::onGenerateClicked()
     const PluginRequest request = this->request();
     // Everything that is missing is said at once, in one box.
     QStringList missing;
-    if (!IsComplete(request))
-        missing.append(QString::fromUtf16(kIncompleteMessage));
+    if (const QString refusal = RequestRefusal(request); !refusal.isEmpty())
+        missing.append(refusal);
     if (!QFileInfo(m_folders.workFolder(m_prefix)).isDir()) {
         missing.append(QStringLiteral(
             "The plugin has no images yet. Press \"Add Images\": it opens this plugin's images "
@@ -622,7 +623,8 @@ QString MainWindow::successText(const GenerationOutcome& outcome)
 {
     QStringList parts{QStringLiteral("Ready! The plugin has been created.")};
     for (const QString& note : {NoGroupsNote(outcome.groupCount), LeftOutNote(outcome.leftOut),
-                                UndecodableNote(outcome.undecodableImages)}) {
+                                UndecodableNote(outcome.undecodableImages),
+                                EmptiedAddressNote(outcome.emptiedAddresses)}) {
         if (!note.isEmpty())
             parts.append(note);
     }

@@ -117,22 +117,27 @@ void TestCli::generatesFromImagesFolder()
     QCOMPARE(QString::fromUtf8(corvane::test::readFile(app.workFolder(kPrefix) + u"/buttons.js"_s)),
              u"var menus = [['Buy Now', [{text: 'A', value: 'a.png'},\r\n"
              u"{text: 'B', value: 'b.png'}]],\r\n];\r\n\r\n"_s);
-    // The window's initial texts are the defaults; branding stays off.
-    QCOMPARE(plugin(app), u"<?php\r\n/*\r\nPlugin Name: My Plugin\r\nPlugin URI: http://www.\r\n"
+    // The window's initial texts are the defaults; branding stays off. The
+    // web addresses, left at the hint, are published empty, and stderr says so.
+    QCOMPARE(plugin(app), u"<?php\r\n/*\r\nPlugin Name: My Plugin\r\nPlugin URI: \r\n"
                           u"Description: Adds images\r\nVersion: 1.0\r\nAuthor: Ann\r\n"
-                          u"Author URI: http://www.\r\nLicense: GPL\r\n*/\r\n\r\n\r\n"_s);
+                          u"Author URI: \r\nLicense: GPL\r\n*/\r\n\r\n\r\n"_s);
+    QVERIFY2(run.err.contains(u"The Plugin URI and the Author URL were only \"http://www.\": "
+                              u"published empty, so WordPress shows no link for them.\n"_s),
+             qPrintable(run.err));
 }
 
 void TestCli::bannerOptionsTurnBrandingOn_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("banner");
-    QTest::newRow("--branding") << QStringList{u"--branding"_s}
-                                << u"banner('http://www.', 'http://www.');"_s;
-    QTest::newRow("--banner-url") << QStringList{u"--banner-url"_s, u"http://b.test/x.png"_s}
-                                  << u"banner('http://b.test/x.png', 'http://www.');"_s;
-    QTest::newRow("--banner-link") << QStringList{u"--banner-link"_s, u"http://l.test/it's"_s}
-                                   << u"banner('http://www.', 'http://l.test/it\\'s');"_s;
+    const QStringList both{u"--banner-url"_s, u"http://b.test/x.png"_s, u"--banner-link"_s,
+                           u"http://l.test/it's"_s};
+    QTest::newRow("both banner options")
+        << both << u"banner('http://b.test/x.png', 'http://l.test/it\\'s');"_s;
+    QTest::newRow("--branding and both")
+        << QStringList{u"--branding"_s} + both
+        << u"banner('http://b.test/x.png', 'http://l.test/it\\'s');"_s;
 }
 
 void TestCli::bannerOptionsTurnBrandingOn()
@@ -171,6 +176,20 @@ void TestCli::refusals_data()
     QTest::newRow("name of spaces")
         << QStringList{u"--name"_s, u"   "_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s}
         << 2 << u"Please complete all fields.\n"_s;
+    // A banner left at the hint would load "http://www." as an image on every admin page.
+    const QStringList fields{u"--name"_s, u"n"_s,        u"--description"_s,
+                             u"d"_s,      u"--author"_s, u"a"_s};
+    QTest::newRow("--branding alone")
+        << fields + QStringList{u"--branding"_s} << 2
+        << u"Please complete all fields.\nThe banner URL is still \"http://www.\": give the "
+           u"address of the banner image.\nThe banner's link is still \"http://www.\": give "
+           u"the address that the banner links to.\n"_s;
+    QTest::newRow("--banner-url alone")
+        << fields + QStringList{u"--banner-url"_s, u"http://b.test/x.png"_s} << 2
+        << u"Please complete all fields.\nThe banner's link is still"_s;
+    QTest::newRow("--banner-link alone")
+        << fields + QStringList{u"--banner-link"_s, u"http://l.test/"_s} << 2
+        << u"Please complete all fields.\nThe banner URL is still"_s;
 }
 
 void TestCli::refusals()
@@ -237,12 +256,15 @@ void TestCli::saysWhatWasLeftOut()
              u"Left out 8 entries of the images folder that are not images of a group: "
              u"\"G/b.svg\", \"G/c.txt\", \"G/d.php\", \"G/e.txt\", \"G/f.txt\" and 3 more.\n"
              u"Could not read 1 image as a picture for its small preview; its menu entry shows "
-             u"the image itself: \"G/a.png\".\n"_s);
+             u"the image itself: \"G/a.png\".\n"
+             u"The Plugin URI and the Author URL were only \"http://www.\": published empty, so "
+             u"WordPress shows no link for them.\n"_s);
 
     corvane::test::TempAppFolder empty;
     writeTemplates(empty);
     QVERIFY(QDir().mkpath(empty.workFolder(kPrefix)));
-    const CliRun none = runCli(required(empty));
+    const CliRun none = runCli(required(empty) << u"--uri"_s << u"https://example.org/p"_s
+                                               << u"--author-url"_s << u"https://ann.test/"_s);
     QVERIFY2(none.exitCode == 0, qPrintable(none.err));
     QVERIFY2(none.err.startsWith(u"The plugin has no image groups"_s) && none.err.count(u'\n') == 1,
              qPrintable(none.err));

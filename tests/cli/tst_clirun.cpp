@@ -216,7 +216,8 @@ void TestCliRun::policy()
     QStringList arguments{u"corvane-cli"_s};
     if (fields) {
         arguments << u"--name"_s << u"My Plugin"_s << u"--description"_s << u"Adds images"_s
-                  << u"--author"_s << u"Ann"_s;
+                  << u"--author"_s << u"Ann"_s << u"--uri"_s << u"https://example.org/p"_s
+                  << u"--author-url"_s << u"https://ann.test/"_s;
     }
     if (givePrefix)
         arguments << u"--prefix"_s << kPrefix;

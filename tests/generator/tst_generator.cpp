@@ -1,3 +1,4 @@
+#include "generator/addresshint.h"
 #include "generator/groupmenu.h"
 #include "generator/imageentry.h"
 #include "generator/pluginheader.h"
@@ -43,6 +44,11 @@ private slots:
     void rowsCarryThePreview();
     void validation_data();
     void validation();
+    void addressHint_data();
+    void addressHint();
+    void refusalNamesTheBannerHints_data();
+    void refusalNamesTheBannerHints();
+    void publishedRequestEmptiesHintOnlyAddresses();
 };
 
 void TestGenerator::loadTemplate_data()
@@ -286,6 +292,92 @@ void TestGenerator::validation()
     }
     // Banner fields and the prefix are never checked.
     QCOMPARE(IsComplete(request), emptyField.isEmpty());
+}
+
+void TestGenerator::addressHint_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("hint");
+    QTest::newRow("the hint") << u"http://www."_s << true;
+    QTest::newRow("around white space") << u"  http://www.\t"_s << true;
+    QTest::newRow("upper case") << u"HTTP://WWW."_s << true;
+    QTest::newRow("https") << u"https://www."_s << true;
+    QTest::newRow("completed") << u"http://www.example.org"_s << false;
+    QTest::newRow("without www") << u"http://example.org/"_s << false;
+    QTest::newRow("one letter more") << u"http://www.e"_s << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestGenerator::addressHint()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, hint);
+    QCOMPARE(IsAddressHint(address), hint);
+}
+
+void TestGenerator::refusalNamesTheBannerHints_data()
+{
+    QTest::addColumn<bool>("branding");
+    QTest::addColumn<QString>("bannerUrl");
+    QTest::addColumn<QString>("bannerLink");
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<QString>("refusal");
+
+    const QString hint = u"http://www."_s;
+    const QString url = u"https://b.test/banner.png"_s;
+    const QString incomplete = u"Please complete all fields."_s;
+    const QString urlLine =
+        u"\nThe banner URL is still \"http://www.\": give the address of the banner image."_s;
+    const QString linkLine = u"\nThe banner's link is still \"http://www.\": give the address "
+                             u"that the banner links to."_s;
+    QTest::newRow("complete") << true << url << url << true << QString();
+    QTest::newRow("branding off, hints") << false << hint << hint << true << QString();
+    QTest::newRow("banner URL hint") << true << hint << url << true << incomplete + urlLine;
+    QTest::newRow("link hint") << true << url << hint << true << incomplete + linkLine;
+    QTest::newRow("both hints") << true << hint << hint << true << incomplete + urlLine + linkLine;
+    QTest::newRow("field empty too") << true << hint << url << false << incomplete + urlLine;
+    QTest::newRow("field empty, branding off") << false << hint << hint << false << incomplete;
+    // An empty banner shows nothing, an empty link links nowhere: both as the user chose.
+    QTest::newRow("banner fields empty") << true << QString() << QString() << true << QString();
+}
+
+void TestGenerator::refusalNamesTheBannerHints()
+{
+    QFETCH(bool, branding);
+    QFETCH(QString, bannerUrl);
+    QFETCH(QString, bannerLink);
+    QFETCH(bool, complete);
+    QFETCH(QString, refusal);
+    PluginRequest request = DefaultPluginRequest();
+    request.name = complete ? u"n"_s : QString();
+    request.description = u"d"_s;
+    request.author = u"a"_s;
+    request.addBranding = branding;
+    request.bannerUrl = bannerUrl;
+    request.bannerLinkTo = bannerLink;
+    QCOMPARE(RequestRefusal(request), refusal);
+}
+
+void TestGenerator::publishedRequestEmptiesHintOnlyAddresses()
+{
+    PluginRequest request = DefaultPluginRequest();
+    request.name = u"n"_s;
+    request.addBranding = true;
+    request.bannerLinkTo = u" http://www. "_s;
+    QCOMPARE(HintOnlyAddresses(request), (QStringList{u"Plugin URI"_s, u"Author URL"_s}));
+    PluginRequest published = PublishedRequest(request);
+    QCOMPARE(published.uri, QString());
+    QCOMPARE(published.authorUrl, QString());
+    // Everything else is published as it is.
+    QCOMPARE(published.bannerLinkTo, request.bannerLinkTo);
+    QCOMPARE(published.name, request.name);
+    QCOMPARE(published.version, request.version);
+
+    request.uri = u"https://example.org/badges"_s;
+    QCOMPARE(HintOnlyAddresses(request), QStringList{u"Author URL"_s});
+    published = PublishedRequest(request);
+    QCOMPARE(published.uri, request.uri);
+    QCOMPARE(published.authorUrl, QString());
 }
 
 QTEST_GUILESS_MAIN(TestGenerator)

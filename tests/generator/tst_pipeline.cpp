@@ -58,8 +58,8 @@ PluginRequest sampleRequest()
     r.authorUrl = u"http://www."_s;
     r.license = u"GPL"_s;
     r.prefix = kPrefix;
-    r.bannerUrl = u"http://www."_s;
-    r.bannerLinkTo = u"http://www."_s;
+    r.bannerUrl = u"http://b.test/banner.png"_s;
+    r.bannerLinkTo = u"http://b.test/"_s;
     return r;
 }
 
@@ -137,6 +137,7 @@ private slots:
     void publishesOnlyTheGroupsImages();
     void largeImagesGetPreviews();
     void noGroupsAndEmptyGroups();
+    void refusedRequestTouchesNothing_data();
     void refusedRequestTouchesNothing();
     void failures_data();
     void failures();
@@ -169,7 +170,7 @@ void TestPipeline::fillsEveryFileInOrder()
     QCOMPARE(workText(app, u"plugin.php"_s),
              u"<?php\r\n/*\r\nPlugin Name: Bob's Pack\r\nPlugin URI: http://example.test/\r\n"
              u"Description: Line one Line two #PLUGIN_PREFIX#\r\nVersion: 1.0\r\nAuthor: Bob\r\n"
-             u"Author URI: http://www.\r\nLicense: GPL\r\n*/\r\n\r\n"
+             u"Author URI: \r\nLicense: GPL\r\n*/\r\n\r\n"
              u"function plugin_4242_init() {}\r\n\r\n// #plugin_prefix# #PLUGIN_NAME#\r\n\r\n"_s);
     QCOMPARE(workText(app, u"style.css"_s), u".plugin_4242-icon { x: '#PLUGIN_NAME#'; }\r\n\r\n"_s);
     QCOMPARE(workText(app, u"buttons.js"_s),
@@ -193,6 +194,8 @@ void TestPipeline::fillsEveryFileInOrder()
              (QStringList{u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
                           u"plugin_4242/plugin.php"_s, u"plugin_4242/style.css"_s}));
     QCOMPARE(outcome.groupCount, 0);
+    // The author URL was only the hint: published empty, and said so.
+    QCOMPARE(outcome.emptiedAddresses, QStringList{u"Author URL"_s});
 }
 
 void TestPipeline::brandingOnEscapesBannerValues()
@@ -423,19 +426,38 @@ void TestPipeline::noGroupsAndEmptyGroups()
     QVERIFY(!script.contains(u"#REPEATER"_s));
 }
 
+void TestPipeline::refusedRequestTouchesNothing_data()
+{
+    QTest::addColumn<bool>("fieldsEmpty");
+    QTest::addColumn<bool>("bannerHint");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty fields") << true << false << u"Please complete all fields."_s;
+    QTest::newRow("banner left at the hint")
+        << false << true
+        << u"Please complete all fields.\nThe banner URL is still \"http://www.\": give the "
+           u"address of the banner image."_s;
+}
+
 void TestPipeline::refusedRequestTouchesNothing()
 {
+    QFETCH(bool, fieldsEmpty);
+    QFETCH(bool, bannerHint);
+    QFETCH(QString, message);
     test::TempAppFolder app;
     installArchiverStandIn(app); // no templates at all: nothing may be read
     QVERIFY(QDir().mkpath(app.workFolder(kPrefix)));
     PluginRequest request = sampleRequest();
-    request.name.clear();
-    request.version.clear();
+    if (fieldsEmpty) {
+        request.name.clear();
+        request.version.clear();
+    }
+    request.addBranding = bannerHint;
+    request.bannerUrl = u"http://www."_s;
     test::FakeProcessRunner runner;
 
     const GenerationOutcome outcome = GeneratePlugin(request, AppFolders(app.path()), runner);
     QCOMPARE(outcome.status, Status::Refused);
-    QCOMPARE(outcome.message, u"Please complete all fields."_s);
+    QCOMPARE(outcome.message, message);
     QVERIFY(workFiles(app).isEmpty());
     QVERIFY(runner.calls.isEmpty());
 }
@@ -553,6 +575,7 @@ void TestPipeline::headerBeyondWhatWordPressReads()
     QVERIFY(QDir().mkpath(app.workFolder(kPrefix)));
     test::FakeProcessRunner runner;
     PluginRequest request = sampleRequest();
+    request.authorUrl = u"http://bob.test/"_s;
     // The header starts 7 bytes into plugin.php and is 98 bytes plus its
     // values; "ü" takes two bytes.
     const qsizetype room = 8192 - 7 - 98 - request.name.size() - request.uri.size() -

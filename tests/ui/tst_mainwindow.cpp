@@ -748,23 +748,35 @@ void TestMainWindow::prefixButtonDrawsOnlyForAnEmptyWorkFolder()
 
 void TestMainWindow::incompleteRequestIsRefused_data()
 {
-    QTest::addColumn<QString>("emptied");
-    QTest::newRow("fresh window, several empty") << QString();
-    QTest::newRow("name") << u"txtPlugin_Name"_s;
-    QTest::newRow("version") << u"txtPlugin_Version"_s;
-    QTest::newRow("description") << u"txtPlugin_Description"_s;
+    // The field emptied, or a banner box given an address.
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("message");
+    const QString incomplete = u"Please complete all fields."_s;
+    QTest::newRow("fresh window, several empty") << QString() << incomplete;
+    QTest::newRow("name") << u"txtPlugin_Name"_s << incomplete;
+    QTest::newRow("version") << u"txtPlugin_Version"_s << incomplete;
+    QTest::newRow("description") << u"txtPlugin_Description"_s << incomplete;
+    // Branding ticked by typing a banner address; the link is still the hint.
+    QTest::newRow("banner link left at the hint")
+        << u"txtBanner_url"_s
+        << incomplete + u"\nThe banner's link is still \"http://www.\": give the address that "
+                        u"the banner links to."_s;
 }
 
 void TestMainWindow::incompleteRequestIsRefused()
 {
-    QFETCH(QString, emptied);
+    QFETCH(QString, field);
+    QFETCH(QString, message);
     WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QTest::mouseClick(control(f.window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);
-    if (!emptied.isEmpty()) {
+    if (field == u"txtBanner_url") {
         fillEveryField(f.window);
-        retype(control(f.window, emptied), QString());
+        retype(control(f.window, field), u"https://b.test/banner.png"_s);
+    } else if (!field.isEmpty()) {
+        fillEveryField(f.window);
+        retype(control(f.window, field), QString());
     }
     const PluginRequest before = f.window.request();
 
@@ -772,7 +784,7 @@ void TestMainWindow::incompleteRequestIsRefused()
 
     QCOMPARE(f.desktop.messages.size(), 1);
     QCOMPARE(f.desktop.messages[0].title, u"Plugin"_s);
-    QCOMPARE(f.desktop.messages[0].text, u"Please complete all fields."_s);
+    QCOMPARE(f.desktop.messages[0].text, message);
     QCOMPARE(f.desktop.messages[0].icon, Icon::Information);
     QVERIFY(sameRequest(f.window.request(), before));
     QCOMPARE(f.window.currentPrefix(), kFirstPrefix);

@@ -120,6 +120,7 @@ void TestWindowGeneration::successfulRunReportsOpensAndEnds()
     WindowFixture<SystemProcessRunner> f;
     prepareRun(f.app, f.window);
     QTest::keyClicks(control(f.window, u"txtBanner_url"_s), u"banner.png"_s);
+    QTest::keyClicks(control(f.window, u"txtBanner_linkto"_s), u"example.org"_s);
     f.desktop.openedFolders.clear();
     const PluginRequest request = f.window.request();
 
@@ -138,7 +139,15 @@ void TestWindowGeneration::successfulRunReportsOpensAndEnds()
     QVERIFY(archive.size() > 0);
     const QString pluginPhp = QString::fromLocal8Bit(
         readFile(f.app.workFolder(f.window.currentPrefix()) + u"/plugin.php"));
-    QVERIFY(pluginPhp.contains(BuildPluginHeader(request)));
+    // Both web addresses were left at the hint: published empty, which the box says.
+    PluginRequest published = request;
+    published.uri.clear();
+    published.authorUrl.clear();
+    QVERIFY(pluginPhp.contains(BuildPluginHeader(published)));
+    QVERIFY2(f.desktop.messages[0].text.contains(
+                 u"\n\nThe Plugin URI and the Author URL were only \"http://www.\": published "
+                 u"empty, so WordPress shows no link for them.\n\n"_s),
+             qPrintable(f.desktop.messages[0].text));
     QVERIFY(pluginPhp.contains(request.bannerUrl));
 }
 
