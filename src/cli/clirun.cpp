@@ -122,6 +122,7 @@ int Run::report(const GenerationOutcome& outcome) const
     note(LeftOutNote(outcome.leftOut));
     note(UndecodableNote(outcome.undecodableImages));
     note(EmptiedAddressNote(outcome.emptiedAddresses));
+    note(KeptArchiveNote(outcome.keptArchive, outcome.keptArchiveHolds, outcome.archivePath));
     const QString archive = DisplayPath(outcome.archivePath);
     if (QFileInfo(outcome.archivePath).size() > kCommonUploadLimit)
         note(u"Warning: " + LargeArchiveAdvice(archive));

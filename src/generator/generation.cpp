@@ -1,6 +1,7 @@
 #include "generator/generation.h"
 
 #include "archive/archive.h"
+#include "archive/archivepath.h"
 #include "generator/addresshint.h"
 #include "generator/editorscript.h"
 #include "generator/pluginheader.h"
@@ -283,7 +284,10 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
                                      "nor on the PATH")
                           .arg(DisplayPath(folders.appFolder())));
     }
-    const QString archivePath = folders.outputFolder() + u'/' + ArchiveFileName(request.name);
+    // Another plugin's archive of the same name is never replaced.
+    const ArchivePath chosen =
+        ChooseArchivePath(folders.outputFolder(), ArchiveFileName(request.name), request.prefix);
+    const QString& archivePath = chosen.path;
     if (stop.requested())
         return {.status = Status::Stopped};
     const PackRequest pack{.archiver = archiver,
@@ -297,6 +301,8 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
     }
     GenerationOutcome done = run.done(archivePath);
     done.emptiedAddresses = HintOnlyAddresses(request);
+    done.keptArchive = chosen.keptArchive;
+    done.keptArchiveHolds = chosen.keptTopFolder;
     return done;
 }
 

@@ -32,6 +32,10 @@ struct GenerationOutcome
     QStringList undecodableImages{};
     // The web-address fields that held only the hint and were published empty.
     QStringList emptiedAddresses{};
+    // Another plugin's archive that holds the plugin's own file name, kept as
+    // it is (archivePath then has a number), and the top folder it holds.
+    QString keptArchive{};
+    QString keptArchiveHolds{};
 };
 
 // Runs a whole generation: fills the templates into the request's work folder

@@ -2,6 +2,8 @@
 
 #include "textutil/characters.h"
 
+#include <QFileInfo>
+
 namespace corvane {
 
 namespace {
@@ -74,6 +76,16 @@ QString EmptiedAddressNote(const QStringList& fields)
     }
     return u"The " + fields.join(QStringLiteral(" and the ")) +
            u" were only \"http://www.\": published empty, so WordPress shows no link for them.";
+}
+
+QString KeptArchiveNote(const QString& kept, const QString& keptHolds, const QString& archive)
+{
+    if (kept.isEmpty())
+        return {};
+    const QString what = keptHolds.isEmpty() ? QStringLiteral("something other than this plugin")
+                                             : u"another plugin (" + keptHolds + u')';
+    return u'"' + QFileInfo(kept).fileName() + u"\" holds " + what +
+           u" and stays as it is; this plugin's ZIP is \"" + QFileInfo(archive).fileName() + u"\".";
 }
 
 QString NoGroupsNote(qsizetype groupCount)

@@ -22,6 +22,11 @@ QString NotCopiedNote(const QStringList& skipped);
 // published empty, without a link; empty when none did.
 QString EmptiedAddressNote(const QStringList& fields);
 
+// One line that says that an archive of the plugin's file name holds another
+// plugin (whose top folder is keptHolds, when known) and was kept, and the
+// name this plugin's archive took instead; empty when nothing was kept.
+QString KeptArchiveNote(const QString& kept, const QString& keptHolds, const QString& archive);
+
 // One line that says the plugin has no image groups; empty when it has some.
 QString NoGroupsNote(qsizetype groupCount);
 

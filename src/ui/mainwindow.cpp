@@ -622,9 +622,10 @@ void MainWindow::onGenerationFinished(const GenerationOutcome& outcome)
 QString MainWindow::successText(const GenerationOutcome& outcome)
 {
     QStringList parts{QStringLiteral("Ready! The plugin has been created.")};
-    for (const QString& note : {NoGroupsNote(outcome.groupCount), LeftOutNote(outcome.leftOut),
-                                UndecodableNote(outcome.undecodableImages),
-                                EmptiedAddressNote(outcome.emptiedAddresses)}) {
+    for (const QString& note :
+         {NoGroupsNote(outcome.groupCount), LeftOutNote(outcome.leftOut),
+          UndecodableNote(outcome.undecodableImages), EmptiedAddressNote(outcome.emptiedAddresses),
+          KeptArchiveNote(outcome.keptArchive, outcome.keptArchiveHolds, outcome.archivePath)}) {
         if (!note.isEmpty())
             parts.append(note);
     }

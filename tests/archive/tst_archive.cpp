@@ -1,4 +1,5 @@
 #include "archive/archive.h"
+#include "archive/archivepath.h"
 #include "archive/zipdirectory.h"
 #include "testsupport.h"
 
@@ -74,6 +75,10 @@ class TestArchive : public QObject
 private slots:
     void archiveFileName_data();
     void archiveFileName();
+    void archiveTopFolder_data();
+    void archiveTopFolder();
+    void anotherPluginsArchiveIsNeverChosen_data();
+    void anotherPluginsArchiveIsNeverChosen();
     void junkIsNeverPublished_data();
     void junkIsNeverPublished();
     void namesOfEveryKindAreFound_data();
@@ -108,6 +113,87 @@ void TestArchive::archiveFileName()
     QFETCH(QString, name);
     QFETCH(QString, file);
     QCOMPARE(ArchiveFileName(name), file);
+}
+
+void TestArchive::archiveTopFolder_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("top");
+    const auto zip = [](const QStringList& names) { return test::ZipDirectoryBytes(names); };
+    QTest::newRow("one plugin") << zip({u"plugin_1/"_s, u"plugin_1/plugin.php"_s,
+                                        u"plugin_1/G/a.png"_s})
+                                << u"plugin_1"_s;
+    QTest::newRow("no folder entry of its own") << zip({u"plugin_1/plugin.php"_s}) << u"plugin_1"_s;
+    QTest::newRow("two top folders")
+        << zip({u"plugin_1/plugin.php"_s, u"plugin_2/plugin.php"_s}) << QString();
+    QTest::newRow("a file at the top")
+        << zip({u"plugin_1/plugin.php"_s, u"readme.txt"_s}) << QString();
+    QTest::newRow("empty archive") << zip({}) << QString();
+    QTest::newRow("no ZIP") << "just some text"_ba << QString();
+}
+
+void TestArchive::archiveTopFolder()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, top);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.zip"_s);
+    test::writeFile(path, bytes);
+    QCOMPARE(ArchiveTopFolder(path), top);
+}
+
+void TestArchive::anotherPluginsArchiveIsNeverChosen_data()
+{
+    // The archives in the output folder ("name=top folder", "name=" for a
+    // file that is no ZIP, "name/" for a folder), where plugin_7 goes, and
+    // the archive that it keeps.
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("keptHolds");
+
+    QTest::newRow("no archive yet") << QStringList() << u"stars.zip"_s << QString() << QString();
+    QTest::newRow("its own older archive")
+        << QStringList{u"stars.zip=plugin_7"_s} << u"stars.zip"_s << QString() << QString();
+    QTest::newRow("another plugin's") << QStringList{u"stars.zip=plugin_8"_s} << u"stars (2).zip"_s
+                                      << u"stars.zip"_s << u"plugin_8"_s;
+    QTest::newRow("its own beside another's")
+        << QStringList{u"stars.zip=plugin_8"_s, u"stars (2).zip=plugin_7"_s} << u"stars (2).zip"_s
+        << u"stars.zip"_s << u"plugin_8"_s;
+    QTest::newRow("two others") << QStringList{u"stars.zip=plugin_8"_s, u"stars (2).zip=plugin_9"_s}
+                                << u"stars (3).zip"_s << u"stars.zip"_s << u"plugin_8"_s;
+    QTest::newRow("a file that is no ZIP")
+        << QStringList{u"stars.zip="_s} << u"stars (2).zip"_s << u"stars.zip"_s << QString();
+    QTest::newRow("a folder") << QStringList{u"stars.zip/"_s} << u"stars (2).zip"_s
+                              << u"stars.zip"_s << QString();
+    QTest::newRow("a prefix that only starts alike")
+        << QStringList{u"stars.zip=plugin_77"_s} << u"stars (2).zip"_s << u"stars.zip"_s
+        << u"plugin_77"_s;
+}
+
+void TestArchive::anotherPluginsArchiveIsNeverChosen()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, chosen);
+    QFETCH(QString, kept);
+    QFETCH(QString, keptHolds);
+    QTemporaryDir output;
+    for (const QString& entry : present) {
+        if (entry.endsWith(u'/')) {
+            QVERIFY(QDir().mkpath(output.filePath(entry)));
+            continue;
+        }
+        const QString name = entry.section(u'=', 0, 0);
+        const QString top = entry.section(u'=', 1);
+        test::writeFile(output.filePath(name),
+                        top.isEmpty() ? "not a zip"_ba
+                                      : test::ZipDirectoryBytes({top + u"/plugin.php"_s}));
+    }
+
+    const ArchivePath path = ChooseArchivePath(output.path(), u"stars.zip"_s, u"plugin_7"_s);
+    QCOMPARE(path.path, output.filePath(chosen));
+    QCOMPARE(path.keptArchive, kept.isEmpty() ? QString() : output.filePath(kept));
+    QCOMPARE(path.keptTopFolder, keptHolds);
 }
 
 void TestArchive::junkIsNeverPublished_data()

@@ -74,6 +74,7 @@ private slots:
     void failuresExitWithOne();
     void warnsAboutLargeArchives();
     void saysWhatWasLeftOut();
+    void anotherPluginsArchiveIsKept();
     void standardOutputThatFails_data();
     void standardOutputThatFails();
     void copySkipsWhatIsNoFileOrFolder();
@@ -268,6 +269,29 @@ void TestCli::saysWhatWasLeftOut()
     QVERIFY2(none.exitCode == 0, qPrintable(none.err));
     QVERIFY2(none.err.startsWith(u"The plugin has no image groups"_s) && none.err.count(u'\n') == 1,
              qPrintable(none.err));
+}
+
+void TestCli::anotherPluginsArchiveIsKept()
+{
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    QVERIFY(QDir().mkpath(app.workFolder(kPrefix)));
+    QVERIFY(QDir().mkpath(app.workFolder(u"plugin_778"_s)));
+    const CliRun first = runCli(required(app));
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    const QString archive = app.outputFolder() + u"/my plugin.zip"_s;
+    const QByteArray firstBytes = corvane::test::readFile(archive);
+
+    QStringList arguments = required(app);
+    arguments[arguments.indexOf(kPrefix)] = u"plugin_778"_s;
+    const CliRun second = runCli(arguments);
+    QVERIFY2(second.exitCode == 0, qPrintable(second.err));
+    QCOMPARE(second.out,
+             QDir::toNativeSeparators(app.outputFolder() + u"/my plugin (2).zip"_s) + u'\n');
+    QVERIFY2(second.err.contains(u"\"my plugin.zip\" holds another plugin (plugin_777) and stays "
+                                 u"as it is; this plugin's ZIP is \"my plugin (2).zip\".\n"_s),
+             qPrintable(second.err));
+    QCOMPARE(corvane::test::readFile(archive), firstBytes);
 }
 
 void TestCli::standardOutputThatFails_data()

@@ -1,3 +1,4 @@
+#include "archive/archivepath.h"
 #include "generator/generation.h"
 #include "testsupport.h"
 
@@ -146,6 +147,7 @@ private slots:
     void archiverMissing();
     void realArchiveHoldsOneTopLevelFolder();
     void rerunLeavesNoStaleEntries();
+    void anotherPluginOfTheSameNameKeepsItsArchive();
 };
 
 void TestPipeline::fillsEveryFileInOrder()
@@ -679,6 +681,49 @@ void TestPipeline::rerunLeavesNoStaleEntries()
     const QStringList entries = archiveEntries(outcome.archivePath);
     QVERIFY2(entries.contains(u"plugin_4242/New/here.png"_s), qPrintable(entries.join(u", ")));
     QVERIFY2(!entries.contains(u"plugin_4242/Old/gone.png"_s), qPrintable(entries.join(u", ")));
+}
+
+void TestPipeline::anotherPluginOfTheSameNameKeepsItsArchive()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    test::FakeProcessRunner runner;
+    const AppFolders folders(app.path());
+    const QString first = app.outputFolder() + u"/bob's pack.zip"_s;
+    const QString second = app.outputFolder() + u"/bob's pack (2).zip"_s;
+    // Two plugins of one name, each made twice, in turn.
+    const auto generate = [&](const QString& prefix) {
+        PluginRequest request = sampleRequest();
+        request.prefix = prefix;
+        if (!QDir().mkpath(app.workFolder(prefix)))
+            return GenerationOutcome();
+        return GeneratePlugin(request, folders, runner);
+    };
+
+    GenerationOutcome outcome = generate(kPrefix);
+    QCOMPARE(outcome.archivePath, first);
+    QCOMPARE(outcome.keptArchive, QString());
+    const QByteArray firstBytes = test::readFile(first);
+
+    outcome = generate(u"plugin_77"_s);
+    QCOMPARE(outcome.status, Status::Done);
+    QCOMPARE(outcome.archivePath, second);
+    QCOMPARE(outcome.keptArchive, first);
+    QCOMPARE(outcome.keptArchiveHolds, kPrefix);
+    QCOMPARE(test::readFile(first), firstBytes);
+    QCOMPARE(ArchiveTopFolder(second), u"plugin_77"_s);
+
+    // Each next version replaces its own archive, and says nothing for the first.
+    outcome = generate(kPrefix);
+    QCOMPARE(outcome.archivePath, first);
+    QCOMPARE(outcome.keptArchive, QString());
+    outcome = generate(u"plugin_77"_s);
+    QCOMPARE(outcome.archivePath, second);
+    QCOMPARE(QDir(app.outputFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{u"bob's pack (2).zip"_s, u"bob's pack.zip"_s}));
+    QCOMPARE(ArchiveTopFolder(first), kPrefix);
+    QCOMPARE(ArchiveTopFolder(second), u"plugin_77"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPipeline)

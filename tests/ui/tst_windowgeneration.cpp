@@ -113,6 +113,7 @@ private slots:
     void runThatEndsWhileAskedKeepsItsOutcome();
     void cancelStopsTheArchiver();
     void readyTextSaysWhatWasLeftOut();
+    void anotherPluginsArchiveIsKept();
 };
 
 void TestWindowGeneration::successfulRunReportsOpensAndEnds()
@@ -480,6 +481,25 @@ void TestWindowGeneration::readyTextSaysWhatWasLeftOut()
     QCOMPARE(f.desktop.messages[0].text.section(u"\n\n"_s, 0, 1),
              u"Ready! The plugin has been created.\n\nLeft out 2 entries of the images folder "
              u"that are not images of a group: \"Buy Now/logo.svg\", \"Buy Now/README.txt\"."_s);
+}
+
+void TestWindowGeneration::anotherPluginsArchiveIsKept()
+{
+    WindowFixture<> f;
+    prepareRun(f.app, f.window);
+    const QByteArray other = ZipDirectoryBytes({u"plugin_5/plugin.php"_s});
+    writeFile(f.app.outputFolder() + u"/badges.zip"_s, other);
+
+    QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(f.desktop.messages.size(), 1, kRunTimeoutMs);
+    const QString text = f.desktop.messages[0].text;
+    QVERIFY2(text.contains(u"\n\n\"badges.zip\" holds another plugin (plugin_5) and stays as it "
+                           u"is; this plugin's ZIP is \"badges (2).zip\".\n\n"_s),
+             qPrintable(text));
+    QVERIFY2(text.contains(u"):\n"_s +
+                           QDir::toNativeSeparators(f.app.outputFolder() + u"/badges (2).zip"_s)),
+             qPrintable(text));
+    QCOMPARE(readFile(f.app.outputFolder() + u"/badges.zip"_s), other);
 }
 
 QTEST_MAIN(TestWindowGeneration)
