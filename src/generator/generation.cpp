@@ -5,9 +5,9 @@
 #include "generator/addresshint.h"
 #include "generator/editorscript.h"
 #include "generator/pluginheader.h"
+#include "generator/publishedimages.h"
 #include "generator/templatefile.h"
 #include "previews/previews.h"
-#include "scan/folderlisting.h"
 #include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textbuffer.h"
@@ -163,24 +163,13 @@ IoResult Run::writeStylesheet()
 
 IoResult Run::listImageGroups()
 {
-    const WorkFolderEntries entries = ListWorkFolder(m_workFolder);
-    for (const QString& other : entries.others) {
-        if (other != kPluginPhp && other != kButtonsJs && other != kStyleCss && other != kIcon)
-            m_leftOut.append(other);
-    }
-    m_groups.reserve(entries.groups.size());
-    for (const QString& group : entries.groups) {
-        const QString folder = m_workFolder + u'/' + group;
-        GroupFileList files = ListGroupFiles(folder);
-        if (!files.ok) {
-            return IoResult::failure(
-                QStringLiteral("Cannot list the image group folder %1").arg(DisplayPath(folder)));
-        }
-        for (const QString& name : files.leftOut)
-            m_leftOut.append(group + u'/' + name);
-        m_groups.append({group, std::move(files.names)});
-    }
-    SortNames(m_leftOut);
+    PublishedImages images = ListPublishedImages(m_workFolder);
+    if (!images.result.ok())
+        return images.result;
+    m_leftOut = std::move(images.leftOut);
+    m_groups.reserve(images.groups.size());
+    for (PublishedGroup& group : images.groups)
+        m_groups.append({std::move(group.name), std::move(group.files)});
     return IoResult::success();
 }
 

@@ -5,8 +5,8 @@
 namespace corvane {
 
 // What a front end needs from outside the process: message boxes and
-// questions, the system file browser and the end of the program. Tests
-// replace it.
+// questions, choosers, the system file browser and the end of the program.
+// Tests replace it.
 class DesktopServices
 {
 public:
@@ -18,6 +18,9 @@ public:
     virtual bool ask(const QString& title, const QString& text, const QString& yes,
                      const QString& no) = 0;
     virtual bool openFolder(const QString& path) = 0;
+    // A folder the user chooses, starting in startFolder; empty when the user
+    // chose none.
+    virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
     virtual void quit() = 0;
 };
 

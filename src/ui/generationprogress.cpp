@@ -10,12 +10,6 @@
 
 namespace corvane {
 
-namespace {
-
-const QString kWorking = QStringLiteral("Generating the plugin…");
-
-} // namespace
-
 GenerationProgress::GenerationProgress(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("generationProgress"));
@@ -26,12 +20,12 @@ GenerationProgress::GenerationProgress(QWidget* parent) : QDialog(parent)
     // anything: the window system's close requests never reach a blocked window.
     setWindowModality(Qt::NonModal);
 
-    m_label = new QLabel(kWorking, this);
-    auto* bar = new QProgressBar(this);
+    // A text as long as any run's, so that the indicator is sized for it.
+    m_label = new QLabel(QStringLiteral("Generating the plugin…"), this);
+    m_bar = new QProgressBar(this);
     // The run reports no steps, so the bar only shows that it is working.
-    bar->setRange(0, 0);
-    bar->setAccessibleName(m_label->text());
-    bar->setTextVisible(false);
+    m_bar->setRange(0, 0);
+    m_bar->setTextVisible(false);
     auto* buttons = new QDialogButtonBox(this);
     m_cancel = buttons->addButton(QDialogButtonBox::Cancel);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -39,14 +33,15 @@ GenerationProgress::GenerationProgress(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_label);
-    layout->addWidget(bar);
+    layout->addWidget(m_bar);
     layout->addWidget(buttons);
     setFixedSize(280, sizeHint().height());
 }
 
-void GenerationProgress::start()
+void GenerationProgress::start(const QString& working)
 {
-    m_label->setText(kWorking);
+    m_label->setText(working);
+    m_bar->setAccessibleName(working);
     m_cancel->setEnabled(true);
     show();
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 namespace corvane {
@@ -19,8 +20,9 @@ class GenerationProgress final : public QDialog
 public:
     explicit GenerationProgress(QWidget* parent);
 
-    // Shows the indicator for a new run, with Cancel ready.
-    void start();
+    // Shows the indicator for a new run, with Cancel ready; working says what
+    // the run does.
+    void start(const QString& working);
     void finish();
     // What Cancel does: says that the run stops, and asks it to, once.
     void cancel();
@@ -33,6 +35,7 @@ public slots:
 
 private:
     QLabel* m_label = nullptr;
+    QProgressBar* m_bar = nullptr;
     QPushButton* m_cancel = nullptr;
 };
 

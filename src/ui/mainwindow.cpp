@@ -3,30 +3,40 @@
 #include "archive/uploadlimit.h"
 #include "base/applicationname.h"
 #include "generator/addresshint.h"
+#include "generator/publishedimages.h"
 #include "generator/publishingnote.h"
 #include "textutil/textfile.h"
+#include "ui/backgroundrun.h"
 #include "ui/clickablelabel.h"
 #include "ui/fixedwindow.h"
-#include "ui/generationprogress.h"
 #include "ui/instructionswindow.h"
+#include "ui/publishingpreview.h"
 #include "ui/readablecolour.h"
 #include "ui/windowfonts.h"
+#include "workspace/groupcopy.h"
 #include "workspace/pluginprefix.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -167,9 +177,7 @@ MainWindow::~MainWindow()
 {
     // The run reads the request and folders it was given; let it end before
     // the services it uses go away; an archiver still at work is stopped.
-    if (m_stop)
-        m_stop->request();
-    m_generation.waitForFinished();
+    m_run->stopAndWait();
 }
 
 void MainWindow::buildControls()
@@ -194,20 +202,17 @@ void MainWindow::buildControls()
     addGenerateStep(*steps);
 
     buildHolderFrame();
-}
+    m_run = new BackgroundRun(*this);
 
-GenerationProgress& MainWindow::progress()
-{
-    // Made at the first run rather than with the window, whose start it
-    // would only slow down.
-    if (!m_progress) {
-        m_progress = new GenerationProgress(this);
-        connect(m_progress, &GenerationProgress::canceled, this, [this] {
-            if (m_stop)
-                m_stop->request();
-        });
-    }
-    return *m_progress;
+    // The list of what would be published follows the work folder as the
+    // user fills it, in the file browser or here.
+    setAcceptDrops(true);
+    m_watcher = new QFileSystemWatcher(this);
+    m_publishingTimer = new QTimer(this);
+    m_publishingTimer->setSingleShot(true);
+    m_publishingTimer->setInterval(200);
+    connect(m_publishingTimer, &QTimer::timeout, this, &MainWindow::listPublishing);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &MainWindow::refreshPublishing);
 }
 
 QWidget* MainWindow::buildBanner()
@@ -339,7 +344,23 @@ void MainWindow::addImagesStep(QVBoxLayout& steps)
         QStringLiteral("cmdOpenImagesFolder"),
         QStringLiteral("Add Images  (Click To Open The Images Folder For This Plugin)"), this);
     connect(m_addImagesButton, &QPushButton::clicked, this, &MainWindow::onAddImagesClicked);
-    steps.addWidget(m_addImagesButton);
+    m_chooseImagesButton = makeTallButton(QStringLiteral("cmdChooseImageFolders"),
+                                          QStringLiteral("Add Image Folders…"), this);
+    m_chooseImagesButton->setToolTip(
+        QStringLiteral("Choose a folder of images (one group) or a folder of such folders (one "
+                       "group each). Folders can also be dropped onto this window."));
+    connect(m_chooseImagesButton, &QPushButton::clicked, this, &MainWindow::onChooseImagesClicked);
+    auto* imageButtons = new QHBoxLayout;
+    imageButtons->setSpacing(6);
+    imageButtons->addWidget(m_addImagesButton, 1);
+    imageButtons->addWidget(m_chooseImagesButton);
+    steps.addLayout(imageButtons);
+    m_publishingLabel = makeLabel(QStringLiteral("lblPublishing"), {}, this);
+    m_publishingLabel->setWordWrap(true);
+    m_publishingLabel->setTextFormat(Qt::PlainText);
+    m_publishingLabel->setFixedHeight(2 * m_publishingLabel->fontMetrics().lineSpacing());
+    m_publishingLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    steps.addWidget(m_publishingLabel);
     m_imageNote = makeStepText(
         5,
         QStringLiteral("Your users will be able to add these images to their WordPress Pages / "
@@ -423,11 +444,12 @@ void MainWindow::arrangeFocusOrder()
 {
     // Tab goes as the eye does: row by row, top to bottom, each row from the
     // left; from Generate it wraps to the first step's heading.
-    QWidget* const order[] = {
-        m_pluginNameEdit,  m_versionEdit,     m_pluginUriEdit,  m_licenseEdit,
-        m_descriptionEdit, m_authorEdit,      m_authorUrlEdit,  m_prefixBox,
-        m_helpLink,        m_addImagesButton, m_brandingCheck,  m_suggestionsLink,
-        m_bannerUrlEdit,   m_bannerLinkEdit,  m_generateButton, m_quickOverviewLink};
+    QWidget* const order[] = {m_pluginNameEdit,  m_versionEdit,        m_pluginUriEdit,
+                              m_licenseEdit,     m_descriptionEdit,    m_authorEdit,
+                              m_authorUrlEdit,   m_prefixBox,          m_helpLink,
+                              m_addImagesButton, m_chooseImagesButton, m_brandingCheck,
+                              m_suggestionsLink, m_bannerUrlEdit,      m_bannerLinkEdit,
+                              m_generateButton,  m_quickOverviewLink};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -468,28 +490,23 @@ void MainWindow::changeEvent(QEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!m_generating) {
+    if (!m_run->isRunning()) {
         QWidget::closeEvent(event);
         return;
     }
     // A run still writes into the work folder; the window stays until it has
     // ended, and ends with it if the user wants it stopped.
     event->ignore();
-    if (m_askingToClose || m_closeAfterRun)
+    if (m_askingToClose)
         return;
     m_askingToClose = true;
-    const bool stop = m_desktop.ask(
-        ApplicationName(),
-        QStringLiteral("The plugin is still being generated. Stop and close Corvane?\n\nThe "
-                       "half-written ZIP is removed; an older ZIP of the same name is kept."),
-        QStringLiteral("Stop and Close"), QStringLiteral("Keep Generating"));
+    m_run->hold();
+    const bool stop = m_desktop.ask(ApplicationName(), m_stopQuestion,
+                                    QStringLiteral("Stop and Close"), QStringLiteral("Keep Going"));
     m_askingToClose = false;
-    if (stop) {
-        m_closeAfterRun = true;
-        progress().cancel();
-    }
-    if (m_waitingOutcome)
-        finishGeneration(*std::exchange(m_waitingOutcome, std::nullopt));
+    if (stop)
+        m_run->stopAndClose();
+    m_run->release();
 }
 
 void MainWindow::initialise()
@@ -503,34 +520,174 @@ void MainWindow::setPrefix(const QString& prefix)
 {
     m_prefix = prefix;
     m_prefixBox->setText(prefix);
+    listPublishing();
 }
 
-void MainWindow::setInputsEnabled(bool enabled)
-{
-    if (!enabled)
-        m_focusBeforeRun = focusWidget();
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow())
-            child->setEnabled(enabled);
-    }
-    if (enabled && m_focusBeforeRun && m_focusBeforeRun->window() == this)
-        m_focusBeforeRun->setFocus();
-}
-
-void MainWindow::onAddImagesClicked()
+bool MainWindow::ensureWorkFolder()
 {
     const QString folder = m_folders.workFolder(m_prefix);
     // Only the last level is made: a missing plugin folder means a broken
     // installation, which a message reports better than a silent repair.
     if (!PathExists(folder, true) && !QDir().mkdir(folder)) {
         reportFailure(creationFailure(folder, m_folders.pluginFolder()));
-        return;
+        return false;
     }
+    return true;
+}
+
+void MainWindow::onAddImagesClicked()
+{
+    const QString folder = m_folders.workFolder(m_prefix);
+    if (!ensureWorkFolder())
+        return;
+    refreshPublishing();
     if (!m_desktop.openFolder(folder)) {
         reportFailure(u"The system file browser could not open the images folder. Open it by "
                       u"hand and put one folder of images per group into it:\n\n" +
                       DisplayPath(folder));
     }
+}
+
+void MainWindow::onChooseImagesClicked()
+{
+    const QString folder = m_desktop.chooseFolder(
+        QStringLiteral("Add a Folder of Images, or a Folder of Image Folders"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    if (!folder.isEmpty())
+        takeImageFolders({folder});
+}
+
+void MainWindow::takeImageFolders(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        if (const QString refusal = ImagesFolderRefusal(folder, m_folders); !refusal.isEmpty()) {
+            reportFailure(refusal);
+            return;
+        }
+    }
+    if (!ensureWorkFolder())
+        return;
+    m_stopQuestion = QStringLiteral("The images are still being copied. Stop and close "
+                                    "Corvane?\n\nThe images folder stays as it was before.");
+    m_run->start(QStringLiteral("Copying the images…"),
+                 [this, folders, workFolder = m_folders.workFolder(m_prefix)](
+                     const StopRequest& stop) -> BackgroundRun::Finish {
+                     QList<GroupsCopy> copies;
+                     for (const QString& folder : folders) {
+                         copies.append(TakeImageFolder(folder, workFolder, stop));
+                         if (copies.last().stopped || !copies.last().result.ok())
+                             break;
+                     }
+                     return [this, folders, copies](bool closing) {
+                         finishCopy(folders, copies, closing);
+                     };
+                 });
+}
+
+void MainWindow::finishCopy(const QStringList& folders, const QList<GroupsCopy>& copies,
+                            bool closing)
+{
+    refreshPublishing();
+    if (closing) {
+        close();
+        return;
+    }
+    QStringList report;
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        const GroupsCopy& copy = copies.at(i);
+        if (copy.stopped)
+            return;
+        if (!copy.result.ok()) {
+            report.append(copy.result.message());
+            break;
+        }
+        if (copy.groups.isEmpty()) {
+            report.append(u"The folder " + DisplayPath(folders.at(i)) +
+                          u" holds neither images nor folders of images: nothing was added from "
+                          u"it.");
+        }
+        if (const QString note = NotCopiedNote(copy.skipped); !note.isEmpty())
+            report.append(note);
+    }
+    if (!report.isEmpty())
+        m_desktop.showMessage(ApplicationName(), report.join(u"\n\n"), Icon::Warning);
+}
+
+void MainWindow::refreshPublishing()
+{
+    // A run changes the work folder all the time; its end lists it again.
+    if (!m_run->isRunning())
+        m_publishingTimer->start();
+}
+
+void MainWindow::listPublishing()
+{
+    const QString workFolder = m_folders.workFolder(m_prefix);
+    const int listing = ++m_listing;
+    if (!QFileInfo(workFolder).isDir()) {
+        showPublishing(false, {});
+        m_watcher->addPath(m_folders.pluginFolder());
+        return;
+    }
+    auto* watcher = new QFutureWatcher<PublishedImages>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, listing, workFolder] {
+        watcher->deleteLater();
+        if (listing != m_listing)
+            return;
+        const PublishedImages images = watcher->result();
+        showPublishing(true, images);
+        // Each group folder too: a file put into one changes no other folder.
+        QStringList watched{m_folders.pluginFolder(), workFolder};
+        for (const PublishedGroup& group : images.groups)
+            watched.append(workFolder + u'/' + group.name);
+        if (const QStringList old = m_watcher->directories(); !old.isEmpty())
+            m_watcher->removePaths(old);
+        m_watcher->addPaths(watched);
+    });
+    watcher->setFuture(QtConcurrent::run([workFolder] { return ListPublishedImages(workFolder); }));
+}
+
+void MainWindow::showPublishing(bool workFolderExists, const PublishedImages& images)
+{
+    const PublishingPreview preview = DescribePublishing(workFolderExists, images);
+    m_publishingLabel->setText(preview.text);
+    m_publishingLabel->setToolTip(preview.toolTip);
+    m_publishingLabel->setAccessibleName(preview.text);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!m_run->isRunning() && !urls.isEmpty() &&
+        std::all_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    QStringList folders;
+    QStringList others;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        const QString path = QDir::cleanPath(url.toLocalFile());
+        if (QFileInfo(path).isDir())
+            folders.append(path);
+        else
+            others.append(path);
+    }
+    event->acceptProposedAction();
+    if (!others.isEmpty()) {
+        QStringList shown;
+        for (const QString& other : others)
+            shown.append(DisplayPath(other));
+        m_desktop.showMessage(
+            ApplicationName(),
+            u"Only folders can be dropped here: a folder of images becomes one group, a folder of "
+            u"such folders adds a group for each. Not taken:\n\n" +
+                shown.join(u'\n'),
+            Icon::Information);
+    }
+    if (!folders.isEmpty())
+        takeImageFolders(folders);
 }
 
 void MainWindow::onSuggestionsClicked()
@@ -585,38 +742,24 @@ void MainWindow::onGenerateClicked()
         missing.append(QStringLiteral(
             "The plugin has no images yet. Press \"Add Images\": it opens this plugin's images "
             "folder. Put one folder of images per group into it (the folder's name becomes the "
-            "group's menu), then press \"Generate Plugin\" again."));
+            "group's menu), then press \"Generate Plugin\" again. \"Add Image Folders…\", or "
+            "dropping folders onto this window, copies them in for you."));
     }
     if (!missing.isEmpty()) {
         m_desktop.showMessage(QStringLiteral("Plugin"), missing.join(u"\n\n"), Icon::Information);
         return;
     }
 
-    auto* watcher = new QFutureWatcher<GenerationOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        progress().finish();
-        onGenerationFinished(watcher->result());
-    });
-    m_stop = std::make_shared<StopRequest>();
-    m_generation =
-        QtConcurrent::run([request, folders = m_folders, runner = &m_runner, stop = m_stop] {
-            return GeneratePlugin(request, folders, *runner, *stop);
-        });
-    watcher->setFuture(m_generation);
-    m_generating = true;
-    setInputsEnabled(false);
-    progress().start();
-}
-
-void MainWindow::onGenerationFinished(const GenerationOutcome& outcome)
-{
-    // The question whether to stop decides what becomes of the outcome.
-    if (m_askingToClose) {
-        m_waitingOutcome = outcome;
-        return;
-    }
-    finishGeneration(outcome);
+    m_stopQuestion = QStringLiteral("The plugin is still being generated. Stop and close "
+                                    "Corvane?\n\nThe half-written ZIP is removed; an older ZIP "
+                                    "of the same name is kept.");
+    m_run->start(QStringLiteral("Generating the plugin…"),
+                 [this, request, folders = m_folders,
+                  runner = &m_runner](const StopRequest& stop) -> BackgroundRun::Finish {
+                     const GenerationOutcome outcome =
+                         GeneratePlugin(request, folders, *runner, stop);
+                     return [this, outcome](bool closing) { finishGeneration(outcome, closing); };
+                 });
 }
 
 QString MainWindow::successText(const GenerationOutcome& outcome)
@@ -632,13 +775,11 @@ QString MainWindow::successText(const GenerationOutcome& outcome)
     return parts.join(QStringLiteral("\n\n"));
 }
 
-void MainWindow::finishGeneration(const GenerationOutcome& outcome)
+void MainWindow::finishGeneration(const GenerationOutcome& outcome, bool closing)
 {
-    m_generating = false;
-    setInputsEnabled(true);
+    refreshPublishing();
     // A finished plugin is reported even then: it is in the output folder.
-    if (std::exchange(m_closeAfterRun, false) &&
-        outcome.status != GenerationOutcome::Status::Done) {
+    if (closing && outcome.status != GenerationOutcome::Status::Done) {
         close();
         return;
     }

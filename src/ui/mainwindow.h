@@ -7,25 +7,25 @@
 #include "workspace/appfolders.h"
 #include "workspace/randomsource.h"
 
-#include <QFuture>
-#include <QPointer>
 #include <QWidget>
-#include <memory>
-#include <optional>
 
 class QCheckBox;
+class QFileSystemWatcher;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QVBoxLayout;
 
 namespace corvane {
 
+class BackgroundRun;
 class ClickableLabel;
-class GenerationProgress;
+struct GroupsCopy;
+struct PublishedImages;
 
 // The program's one working screen: it holds the inputs of a plugin and the
 // current prefix, and hands them to the generator. Everything outside the
@@ -47,13 +47,21 @@ public:
     // The request as the inputs stand now.
     PluginRequest request() const;
 
+    // Copies image folders into the work folder as a drop or the chooser
+    // gives them: a folder of images becomes a group, a folder of groups
+    // adds its groups; a group of the same name is replaced.
+    void takeImageFolders(const QStringList& folders);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void initialise();
     void onAddImagesClicked();
+    void onChooseImagesClicked();
     void onSuggestionsClicked();
     void onQuickOverviewClicked();
     void onHelpClicked();
@@ -70,14 +78,18 @@ private:
     void addGenerateStep(QVBoxLayout& steps);
     void buildHolderFrame();
     void arrangeFocusOrder();
-    GenerationProgress& progress();
     void applyTextColours();
     void setPrefix(const QString& prefix);
-    // Everything but the progress indicator takes or gives no input while a
-    // run goes on; the focus returns where it was.
-    void setInputsEnabled(bool enabled);
-    void onGenerationFinished(const GenerationOutcome& outcome);
-    void finishGeneration(const GenerationOutcome& outcome);
+    // Makes the work folder when it is not there yet; false (and said) when
+    // it cannot be made.
+    bool ensureWorkFolder();
+    void finishGeneration(const GenerationOutcome& outcome, bool closing);
+    void finishCopy(const QStringList& folders, const QList<GroupsCopy>& copies, bool closing);
+    // What Generate would publish, listed again off the user-interface thread
+    // shortly after the work folder changed.
+    void refreshPublishing();
+    void listPublishing();
+    void showPublishing(bool workFolderExists, const PublishedImages& images);
     // The text of the box that tells the user that the plugin is ready.
     static QString successText(const GenerationOutcome& outcome);
     void reportFailure(const QString& message);
@@ -87,16 +99,12 @@ private:
     RandomSource& m_random;
     ProcessRunner& m_runner;
     QString m_prefix;
-    QFuture<GenerationOutcome> m_generation;
-    std::shared_ptr<StopRequest> m_stop;
-    GenerationProgress* m_progress = nullptr;
-    // From Generate until its outcome is handled.
-    bool m_generating = false;
-    // While the question whether to stop is open, an outcome waits for the answer.
+    BackgroundRun* m_run = nullptr;
     bool m_askingToClose = false;
-    std::optional<GenerationOutcome> m_waitingOutcome;
-    bool m_closeAfterRun = false;
-    QPointer<QWidget> m_focusBeforeRun;
+    QString m_stopQuestion; // what closing the window asks while a run goes on
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_publishingTimer = nullptr;
+    int m_listing = 0; // the latest listing; older ones are dropped
 
     // Each control's object name is the name it carries in the window's design
     // (txtPlugin_Name, vbtnGenerate, Label16, ...), not the member's: tests
@@ -110,6 +118,8 @@ private:
     QLineEdit* m_authorUrlEdit = nullptr;
     QLineEdit* m_prefixBox = nullptr;
     QPushButton* m_addImagesButton = nullptr;
+    QPushButton* m_chooseImagesButton = nullptr;
+    QLabel* m_publishingLabel = nullptr;
     QGroupBox* m_brandingFrame = nullptr;
     QCheckBox* m_brandingCheck = nullptr;
     QLineEdit* m_bannerUrlEdit = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -88,6 +89,12 @@ bool QtDesktopServices::openFolder(const QString& path)
 #else
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 #endif
+}
+
+QString QtDesktopServices::chooseFolder(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, startFolder,
+                                             QFileDialog::ShowDirsOnly);
 }
 
 void QtDesktopServices::quit()

@@ -13,6 +13,7 @@ public:
     bool ask(const QString& title, const QString& text, const QString& yes,
              const QString& no) override;
     bool openFolder(const QString& path) override;
+    QString chooseFolder(const QString& title, const QString& startFolder) override;
     void quit() override;
 };
 

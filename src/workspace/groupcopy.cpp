@@ -147,4 +147,25 @@ GroupsCopy CopyAsGroup(const QString& source, const QString& workFolder, const S
     return copyInto(source, workFolder, name, GroupSync::Add, stop);
 }
 
+GroupsCopy TakeImageFolder(const QString& folder, const QString& workFolder,
+                           const StopRequest& stop)
+{
+    if (ListGroupFiles(folder).names.isEmpty())
+        return CopyGroups(folder, workFolder, GroupSync::Add, stop);
+    return CopyAsGroup(folder, workFolder, stop);
+}
+
+QString ImagesFolderRefusal(const QString& source, const AppFolders& folders)
+{
+    // An installed program keeps its work folders apart from its own folder;
+    // copying from either into a work folder would feed the copy on itself.
+    QString refusal =
+        OverlapRefusal(source, folders.appFolder(), QStringLiteral("application folder"));
+    if (refusal.isEmpty() && !folders.isPortable()) {
+        refusal = OverlapRefusal(source, folders.pluginFolder(),
+                                 QStringLiteral("folder of work folders"));
+    }
+    return refusal;
+}
+
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "base/ioresult.h"
 #include "base/stoprequest.h"
+#include "workspace/appfolders.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,5 +45,16 @@ GroupsCopy CopyGroups(const QString& source, const QString& workFolder, GroupSyn
 // workFolder, replacing a group of that name; with the same care as CopyGroups.
 GroupsCopy CopyAsGroup(const QString& source, const QString& workFolder,
                        const StopRequest& stop = StopRequest::never());
+
+// Takes a folder that a user gave the window: one that holds images itself
+// becomes one group (CopyAsGroup); any other is a folder of groups, which come
+// in beside the work folder's own (CopyGroups, GroupSync::Add).
+GroupsCopy TakeImageFolder(const QString& folder, const QString& workFolder,
+                           const StopRequest& stop = StopRequest::never());
+
+// Refuses an images folder that would make a copy read what it writes: the
+// application folder, anything inside it or around it, and for an installed
+// program the folder of work folders too. Empty when it may be copied.
+QString ImagesFolderRefusal(const QString& source, const AppFolders& folders);
 
 } // namespace corvane

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -53,6 +55,8 @@ private slots:
     void messageTextCanBeSelected();
     void askAnswersYesOnlyForTheYesButton_data();
     void askAnswersYesOnlyForTheYesButton();
+    void chooseFolderGivesTheChosenFolder_data();
+    void chooseFolderGivesTheChosenFolder();
 };
 
 void TestDesktopServices::openFolderTrustsTheOpenersExitStatus_data()
@@ -148,6 +152,44 @@ void TestDesktopServices::askAnswersYesOnlyForTheYesButton()
 
     QCOMPARE(shown, u"Corvane: Stop?"_s);
     QCOMPARE(said, answer);
+}
+
+void TestDesktopServices::chooseFolderGivesTheChosenFolder_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("chosen") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestDesktopServices::chooseFolderGivesTheChosenFolder()
+{
+    QFETCH(bool, accept);
+    QTemporaryDir pictures;
+    const QString chosen = pictures.filePath(u"Stars and 'quotes'"_s);
+    QVERIFY(QDir().mkpath(chosen));
+    QString title;
+    QString startedIn;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return;
+        title = dialog->windowTitle();
+        startedIn = dialog->directory().absolutePath();
+        if (!accept) {
+            dialog->reject();
+            return;
+        }
+        dialog->setDirectory(chosen);
+        dialog->selectFile(chosen);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+
+    QtDesktopServices desktop;
+    const QString folder = desktop.chooseFolder(u"Add a Folder"_s, pictures.path());
+
+    QCOMPARE(title, u"Add a Folder"_s);
+    QCOMPARE(startedIn, QDir(pictures.path()).absolutePath());
+    QCOMPARE(folder, accept ? chosen : QString());
 }
 
 QTEST_MAIN(TestDesktopServices)

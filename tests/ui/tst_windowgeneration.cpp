@@ -359,7 +359,7 @@ void TestWindowGeneration::closingDuringARunAsksWhetherToStop()
     QVERIFY2(f.desktop.questions[0].text.startsWith(u"The plugin is still being generated."_s),
              qPrintable(f.desktop.questions[0].text));
     QCOMPARE(f.desktop.questions[0].yes, u"Stop and Close"_s);
-    QCOMPARE(f.desktop.questions[0].no, u"Keep Generating"_s);
+    QCOMPARE(f.desktop.questions[0].no, u"Keep Going"_s);
     if (stop) {
         // Stopped, nothing said, and the window closed with it.
         QTRY_VERIFY_WITH_TIMEOUT(!f.window.isVisible(), kRunTimeoutMs);

@@ -40,6 +40,9 @@ public:
     // The answer to each question; no, unless a test says otherwise.
     std::function<bool(const Question&)> answer = [](const Question&) { return false; };
     QStringList openedFolders;
+    // The folders the user will choose, in turn; none once they are used up.
+    QStringList foldersToChoose;
+    QStringList chooserStarts;
     int quitCalls = 0;
     bool folderOpens = true;
 
@@ -57,6 +60,11 @@ public:
     {
         openedFolders.append(path);
         return folderOpens;
+    }
+    QString chooseFolder(const QString& /*title*/, const QString& startFolder) override
+    {
+        chooserStarts.append(startFolder);
+        return foldersToChoose.isEmpty() ? QString() : foldersToChoose.takeFirst();
     }
     void quit() override { ++quitCalls; }
 };

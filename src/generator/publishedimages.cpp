@@ -1,0 +1,46 @@
+#include "generator/publishedimages.h"
+
+#include "scan/folderlisting.h"
+
+namespace corvane {
+
+bool IsGeneratedFile(const QString& name)
+{
+    return name == u"plugin.php" || name == u"buttons.js" || name == u"style.css" ||
+           name == u"custom-icon.png";
+}
+
+qsizetype PublishedImages::imageCount() const
+{
+    qsizetype count = 0;
+    for (const PublishedGroup& group : groups)
+        count += group.files.size();
+    return count;
+}
+
+PublishedImages ListPublishedImages(const QString& workFolder)
+{
+    PublishedImages images;
+    const WorkFolderEntries entries = ListWorkFolder(workFolder);
+    for (const QString& other : entries.others) {
+        if (!IsGeneratedFile(other))
+            images.leftOut.append(other);
+    }
+    images.groups.reserve(entries.groups.size());
+    for (const QString& group : entries.groups) {
+        const QString folder = workFolder + u'/' + group;
+        GroupFileList files = ListGroupFiles(folder);
+        if (!files.ok) {
+            images.result = IoResult::failure(
+                QStringLiteral("Cannot list the image group folder %1").arg(DisplayPath(folder)));
+            return images;
+        }
+        for (const QString& name : files.leftOut)
+            images.leftOut.append(group + u'/' + name);
+        images.groups.append({group, std::move(files.names)});
+    }
+    SortNames(images.leftOut);
+    return images;
+}
+
+} // namespace corvane

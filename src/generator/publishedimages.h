@@ -1,0 +1,37 @@
+#pragma once
+
+#include "base/ioresult.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace corvane {
+
+// Whether a name at the top of a work folder is one of the files that a
+// generation writes there: plugin.php, buttons.js, style.css, custom-icon.png.
+bool IsGeneratedFile(const QString& name);
+
+struct PublishedGroup
+{
+    QString name;
+    QStringList files; // bare file names, in menu order
+};
+
+// What of a work folder a plugin publishes as it stands now: its image
+// groups with their images, and every other entry that is left out (paths
+// relative to the work folder, in name order; the generated files are neither).
+struct PublishedImages
+{
+    IoResult result = IoResult::success();
+    QList<PublishedGroup> groups;
+    QStringList leftOut;
+
+    qsizetype imageCount() const;
+};
+
+// Lists the work folder as a generation does. Fails when a group folder cannot
+// be listed, naming it.
+PublishedImages ListPublishedImages(const QString& workFolder);
+
+} // namespace corvane

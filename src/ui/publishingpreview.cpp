@@ -1,0 +1,86 @@
+#include "ui/publishingpreview.h"
+
+#include <QStringList>
+
+namespace corvane {
+
+namespace {
+
+constexpr qsizetype kGroupsNamed = 3;
+constexpr qsizetype kLeftOutNamed = 2;
+constexpr qsizetype kToolTipLines = 40;
+
+QString counted(qsizetype count, const QString& one, const QString& many)
+{
+    return QString::number(count) + u' ' + (count == 1 ? one : many);
+}
+
+// Names, one line each, shown as they are but for line breaks and control
+// characters, which a line cannot hold.
+QString oneLine(const QString& name)
+{
+    QString shown = name;
+    for (QChar& c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) || c == QChar(0x2029))
+            c = u'?';
+    }
+    return shown;
+}
+
+QString firstFew(const QStringList& names, qsizetype shown)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < names.size() && i < shown; ++i)
+        parts.append(names.at(i));
+    QString text = parts.join(QStringLiteral(", "));
+    if (names.size() > shown)
+        text += QStringLiteral(" and %1 more").arg(names.size() - shown);
+    return text;
+}
+
+} // namespace
+
+PublishingPreview DescribePublishing(bool workFolderExists, const PublishedImages& images)
+{
+    if (!workFolderExists) {
+        return {QStringLiteral("No images yet: press \"Add Images\" or \"Add Image Folders…\", or "
+                               "drop folders of images onto this window, one folder per group."),
+                {}};
+    }
+    if (!images.result.ok())
+        return {images.result.message(), {}};
+
+    QStringList groups;
+    QStringList toolTip;
+    for (const PublishedGroup& group : images.groups) {
+        groups.append(u'"' + oneLine(group.name) + u"\" (" + QString::number(group.files.size()) +
+                      u')');
+        toolTip.append(
+            oneLine(group.name) + u": " +
+            counted(group.files.size(), QStringLiteral("image"), QStringLiteral("images")));
+    }
+    QString text =
+        images.groups.isEmpty()
+            ? QStringLiteral("The images folder holds no group yet: put one folder of images per "
+                             "group into it.")
+            : u"To publish: " +
+                  counted(images.groups.size(), QStringLiteral("group"), QStringLiteral("groups")) +
+                  u", " +
+                  counted(images.imageCount(), QStringLiteral("image"), QStringLiteral("images")) +
+                  u": " + firstFew(groups, kGroupsNamed) + u'.';
+    if (!images.leftOut.isEmpty()) {
+        QStringList leftOut;
+        for (const QString& entry : images.leftOut)
+            leftOut.append(u'"' + oneLine(entry) + u'"');
+        text += u" Left out: " + firstFew(leftOut, kLeftOutNamed) + u'.';
+        toolTip.append(QStringLiteral("Left out, not an image of a group:"));
+        for (qsizetype i = 0; i < images.leftOut.size() && i < kToolTipLines; ++i)
+            toolTip.append(u"    " + oneLine(images.leftOut.at(i)));
+        if (images.leftOut.size() > kToolTipLines)
+            toolTip.append(
+                QStringLiteral("    and %1 more").arg(images.leftOut.size() - kToolTipLines));
+    }
+    return {text, toolTip.join(u'\n')};
+}
+
+} // namespace corvane
