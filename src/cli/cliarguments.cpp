@@ -16,6 +16,7 @@ struct FieldOption
     QString defaultValue;
     QString PluginRequest::*field;
     bool singleLine;
+    bool required = false;
 };
 
 QList<FieldOption> fieldOptions()
@@ -26,16 +27,19 @@ QList<FieldOption> fieldOptions()
          QStringLiteral("The plugin's name (required)."),
          {},
          &PluginRequest::name,
+         true,
          true},
         {QStringLiteral("description"),
          QStringLiteral("What the plugin does (required)."),
          {},
          &PluginRequest::description,
-         false},
+         false,
+         true},
         {QStringLiteral("author"),
          QStringLiteral("Your name or brand (required)."),
          {},
          &PluginRequest::author,
+         true,
          true},
         {QStringLiteral("uri"), QStringLiteral("The plugin's web address."), defaults.uri,
          &PluginRequest::uri, true},
@@ -78,6 +82,8 @@ CliParse ParseCliArguments(const QStringList& arguments)
         QStringLiteral("The plugin's code prefix, \"plugin_\" followed by digits (default: a new "
                        "random one)."),
         QStringLiteral("PREFIX"));
+    const QCommandLineOption quiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                   QStringLiteral("Show no progress on the terminal."));
     const QCommandLineOption appFolder(
         QStringLiteral("app-folder"),
         QStringLiteral("The folder that holds template/, plugin/ and output/ (default: the "
@@ -104,6 +110,7 @@ CliParse ParseCliArguments(const QStringList& arguments)
     parser.addOption(branding);
     parser.addOption(prefix);
     parser.addOption(appFolder);
+    parser.addOption(quiet);
 
     CliParse parse;
     if (!parser.parse(arguments)) {
@@ -126,6 +133,11 @@ CliParse ParseCliArguments(const QStringList& arguments)
         return parse;
     }
 
+    QStringList missing;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).required && !parser.isSet(fieldSwitches.at(i)))
+            missing.append(u"--" + fields.at(i).name);
+    }
     CliOptions& options = parse.options;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const QString value = parser.value(fieldSwitches.at(i));
@@ -150,6 +162,8 @@ CliParse ParseCliArguments(const QStringList& arguments)
     }
     options.imagesFolder = parser.value(images);
     options.appFolder = parser.value(appFolder);
+    options.quiet = parser.isSet(quiet);
+    options.missingRequired = missing;
     parse.action = CliParse::Action::Generate;
     return parse;
 }

@@ -12,6 +12,9 @@ struct CliOptions
     PluginRequest request; // prefix empty when none was given
     QString imagesFolder;  // empty: the work folder is used as it is
     QString appFolder;     // empty: the executable's folder
+    bool quiet = false;    // no progress on a terminal
+    // The required options that were not given ("--name", ...).
+    QStringList missingRequired;
 };
 
 struct CliParse

@@ -5,6 +5,7 @@
 #include "generator/addresshint.h"
 #include "generator/generation.h"
 #include "generator/publishingnote.h"
+#include "workspace/groupcopy.h"
 #include "workspace/imagecopy.h"
 #include "workspace/pluginprefix.h"
 
@@ -16,12 +17,36 @@ namespace corvane {
 
 namespace {
 
+const QString kUsageHint = QStringLiteral("Try 'corvane-cli --help' for more information.");
+
+// Each line of a message names the program that says it.
+QString prefixed(const QString& message)
+{
+    QStringList lines = message.split(u'\n');
+    for (QString& line : lines)
+        line.prepend(QStringLiteral("corvane-cli: "));
+    return lines.join(u'\n');
+}
+
+// The run's stages, as progress lines for a watching reader.
+class ProgressLines final : public ProgressReport
+{
+public:
+    explicit ProgressLines(CliOutput& output) : m_output(output) {}
+    void stage(const QString& what) override { m_output.showProgress(prefixed(what + u'…')); }
+
+private:
+    CliOutput& m_output;
+};
+
 // One generation from the options the command line gave.
 class Run
 {
 public:
     Run(const CliContext& context, CliOptions& options)
         : m_context(context), m_request(options.request), m_imagesFolder(options.imagesFolder),
+          m_progressLines(context.output),
+          m_progress(options.quiet ? ProgressReport::none() : m_progressLines),
           m_folders(options.appFolder.isEmpty()
                         ? context.programFolders
                         : AppFolders(QFileInfo(options.appFolder).absoluteFilePath()))
@@ -32,6 +57,7 @@ public:
 
 private:
     int fail(const QString& message, int status) const;
+    int usageError(const QString& message) const;
     void note(const QString& line) const;
     // A run that was stopped or failed leaves no half-made work folder of its own.
     int abandon(const QString& message, int status) const;
@@ -44,6 +70,8 @@ private:
     const CliContext& m_context;
     PluginRequest& m_request;
     const QString m_imagesFolder;
+    ProgressLines m_progressLines;
+    ProgressReport& m_progress;
     const AppFolders m_folders;
     QString m_workFolder;
     bool m_createdWorkFolder = false;
@@ -51,14 +79,20 @@ private:
 
 int Run::fail(const QString& message, int status) const
 {
-    m_context.output.writeMessage(message);
+    m_context.output.writeMessage(prefixed(message));
     return status;
+}
+
+int Run::usageError(const QString& message) const
+{
+    m_context.output.writeMessage(prefixed(message) + u'\n' + kUsageHint);
+    return kCliRefused;
 }
 
 void Run::note(const QString& line) const
 {
     if (!line.isEmpty())
-        m_context.output.writeMessage(line);
+        m_context.output.writeMessage(prefixed(line));
 }
 
 int Run::abandon(const QString& message, int status) const
@@ -85,17 +119,10 @@ std::optional<int> Run::fillWorkFolder()
                         .arg(DisplayPath(m_workFolder)),
                     kCliFailed);
     }
-    // An installed program keeps its work folders apart from its own folder;
-    // copying from either into a work folder would feed the copy on itself.
-    QString refusal =
-        OverlapRefusal(m_imagesFolder, m_folders.appFolder(), QStringLiteral("application folder"));
-    if (refusal.isEmpty() && !m_folders.isPortable()) {
-        refusal = OverlapRefusal(m_imagesFolder, m_folders.pluginFolder(),
-                                 QStringLiteral("folder of work folders"));
-    }
-    if (!refusal.isEmpty())
+    if (const QString refusal = ImagesFolderRefusal(m_imagesFolder, m_folders); !refusal.isEmpty())
         return fail(refusal, kCliRefused);
     m_createdWorkFolder = !QFileInfo::exists(m_workFolder);
+    m_progress.stage(QStringLiteral("copying the images folder"));
     const FolderCopy copy =
         CopyFolderContents(m_imagesFolder, m_workFolder, m_context.stop.request());
     if (copy.stopped)
@@ -123,6 +150,9 @@ int Run::report(const GenerationOutcome& outcome) const
     note(UndecodableNote(outcome.undecodableImages));
     note(EmptiedAddressNote(outcome.emptiedAddresses));
     note(KeptArchiveNote(outcome.keptArchive, outcome.keptArchiveHolds, outcome.archivePath));
+    note(QStringLiteral("The plugin's prefix is %1: give --prefix %1 again to make its next "
+                        "version, which WordPress installs over this one.")
+             .arg(m_request.prefix));
     const QString archive = DisplayPath(outcome.archivePath);
     if (QFileInfo(outcome.archivePath).size() > kCommonUploadLimit)
         note(u"Warning: " + LargeArchiveAdvice(archive));
@@ -137,6 +167,14 @@ int Run::report(const GenerationOutcome& outcome) const
 
 int Run::run()
 {
+    // A folder that is not there is a mistake in the command line, told
+    // before anything is looked at.
+    if (!m_imagesFolder.isEmpty() && !QFileInfo(m_imagesFolder).isDir()) {
+        return usageError((QFileInfo::exists(m_imagesFolder)
+                               ? QStringLiteral("--images: %1 is not a folder")
+                               : QStringLiteral("--images: %1 does not exist"))
+                              .arg(DisplayPath(m_imagesFolder)));
+    }
     if (const QString refusal = RequestRefusal(m_request); !refusal.isEmpty())
         return fail(refusal, kCliRefused);
     if (const IoResult created = m_folders.createDataFolders(); !created.ok())
@@ -146,7 +184,8 @@ int Run::run()
     m_workFolder = m_folders.workFolder(m_request.prefix);
     if (const std::optional<int> ended = fillWorkFolder())
         return *ended;
-    return report(GeneratePlugin(m_request, m_folders, m_context.runner, m_context.stop.request()));
+    return report(GeneratePlugin(m_request, m_folders, m_context.runner, m_context.stop.request(),
+                                 m_progress));
 }
 
 } // namespace
@@ -158,15 +197,29 @@ int RunCli(const QStringList& arguments, const CliContext& context)
     case CliParse::Action::ShowHelp:
     case CliParse::Action::ShowVersion:
         if (!context.output.writeResult(parse.text)) {
-            context.output.writeMessage(QStringLiteral("Cannot write to the standard output"));
+            context.output.writeMessage(
+                prefixed(QStringLiteral("Cannot write to the standard output")));
             return kCliFailed;
         }
         return 0;
     case CliParse::Action::Error:
-        context.output.writeMessage(parse.text + QStringLiteral("\nTry --help."));
+        context.output.writeMessage(prefixed(parse.text) + u'\n' + kUsageHint);
         return kCliRefused;
     case CliParse::Action::Generate:
         break;
+    }
+    if (const QStringList& missing = parse.options.missingRequired; !missing.isEmpty()) {
+        const QString named =
+            missing.size() == 1
+                ? missing.first()
+                : QStringList(missing.first(missing.size() - 1)).join(QStringLiteral(", ")) +
+                      u" and " + missing.last();
+        context.output.writeMessage(
+            prefixed((missing.size() == 1 ? QStringLiteral("missing the required option ")
+                                          : QStringLiteral("missing the required options ")) +
+                     named) +
+            u'\n' + kUsageHint);
+        return kCliRefused;
     }
     return Run(context, parse.options).run();
 }

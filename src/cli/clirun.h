@@ -25,6 +25,9 @@ public:
     // False when the line did not reach its reader whole.
     virtual bool writeResult(const QString& line) = 0;
     virtual void writeMessage(const QString& line) = 0;
+    // The stage a run has reached, for a reader who watches: it replaces the
+    // one before and gives way to the next message or result.
+    virtual void showProgress(const QString& line) = 0;
 };
 
 // What asks a run to stop, and how a stopped run is reported.
@@ -52,7 +55,7 @@ struct CliContext
 
 // Runs corvane-cli on its command line (arguments[0] is the program): reads the
 // request, fills the work folder, generates the plugin and reports, and
-// returns the exit status.
+// returns the exit status. Every message starts with "corvane-cli: ".
 int RunCli(const QStringList& arguments, const CliContext& context);
 
 } // namespace corvane

@@ -1,7 +1,16 @@
 #include "cli/stopsignals.h"
 
+#include "cli/standardstreams.h"
+
+#include <QByteArray>
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace corvane {
 
@@ -12,10 +21,33 @@ std::atomic<int> g_signal = 0;
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "only lock-free atomics may be touched by a signal handler");
 
+// Made before any signal comes, so that the handler only writes bytes.
+char g_stopping[128];
+std::size_t g_stoppingSize = 0;
+
+void prepareStoppingLine()
+{
+    // On a terminal the line starts afresh, after the "^C" the terminal
+    // echoed or a progress line.
+    const QByteArray line = (StandardErrorIsTerminal() ? QByteArrayLiteral("\n") : QByteArray()) +
+                            QStringLiteral("corvane-cli: Stopping…\n").toLocal8Bit();
+    g_stoppingSize = std::min(sizeof g_stopping, static_cast<std::size_t>(line.size()));
+    std::memcpy(g_stopping, line.constData(), g_stoppingSize);
+}
+
 extern "C" void onStopSignal(int number)
 {
+    const bool first = !g_stop.requested();
     g_signal.store(number, std::memory_order_relaxed);
     g_stop.request();
+    // Said at once: ending the archiver and cleaning up may take a moment.
+    if (first) {
+#ifdef Q_OS_WIN
+        _write(2, g_stopping, static_cast<unsigned>(g_stoppingSize));
+#else
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, g_stopping, g_stoppingSize);
+#endif
+    }
 }
 
 void handle(int number, void (*handler)(int))
@@ -35,6 +67,7 @@ void handle(int number, void (*handler)(int))
 
 StopSignals::StopSignals()
 {
+    prepareStoppingLine();
     handle(SIGINT, onStopSignal);
     handle(SIGTERM, onStopSignal);
 #ifndef Q_OS_WIN

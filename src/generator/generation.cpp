@@ -46,8 +46,9 @@ qsizetype encodedSize(QStringView text)
 class Run
 {
 public:
-    Run(const PluginRequest& request, const AppFolders& folders)
-        : m_request(request), m_folders(folders), m_workFolder(folders.workFolder(request.prefix))
+    Run(const PluginRequest& request, const AppFolders& folders, ProgressReport& progress)
+        : m_request(request), m_folders(folders), m_progress(progress),
+          m_workFolder(folders.workFolder(request.prefix))
     {
     }
 
@@ -73,6 +74,7 @@ private:
 
     const PluginRequest& m_request;
     const AppFolders& m_folders;
+    ProgressReport& m_progress;
     const QString m_workFolder;
     TextBuffer m_pluginPhp;
     TextBuffer m_branding;
@@ -175,6 +177,11 @@ IoResult Run::listImageGroups()
 
 IoResult Run::makePreviews()
 {
+    qsizetype images = 0;
+    for (const ImageGroup& group : std::as_const(m_groups))
+        images += group.files.size();
+    m_progress.stage(images == 1 ? QStringLiteral("making the preview of 1 image")
+                                 : QStringLiteral("making the previews of %1 images").arg(images));
     m_previews = MakePreviews(m_workFolder, m_groups);
     return m_previews.result;
 }
@@ -253,13 +260,15 @@ GenerationOutcome Run::done(const QString& archivePath) const
 } // namespace
 
 GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders& folders,
-                                 ProcessRunner& runner, const StopRequest& stop)
+                                 ProcessRunner& runner, const StopRequest& stop,
+                                 ProgressReport& progress)
 {
     if (const QString refusal = RequestRefusal(request); !refusal.isEmpty())
         return {.status = Status::Refused, .message = refusal};
 
     const PluginRequest published = PublishedRequest(request);
-    Run run(published, folders);
+    Run run(published, folders, progress);
+    progress.stage(QStringLiteral("writing the plugin's files"));
     for (IoResult (Run::*step)() :
          {&Run::writeMainPluginFile, &Run::loadEditorScript, &Run::writeStylesheet,
           &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript, &Run::copyIcon}) {
@@ -283,6 +292,7 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
                            .folder = folders.workFolder(request.prefix),
                            .files = run.publishedFiles(),
                            .archivePath = archivePath};
+    progress.stage(QStringLiteral("packing %1 files with 7-Zip").arg(run.publishedFiles().size()));
     if (IoResult packed = PackFiles(runner, stop, pack); !packed.ok()) {
         if (stop.requested())
             return {.status = Status::Stopped, .message = packed.message()};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/processrunner.h"
+#include "base/progressreport.h"
 #include "generator/pluginrequest.h"
 #include "workspace/appfolders.h"
 
@@ -41,9 +42,11 @@ struct GenerationOutcome
 // Runs a whole generation: fills the templates into the request's work folder
 // (web addresses that are the hint alone published empty),
 // copies the icon and packs exactly the plugin's files into the output folder.
-// Shows nothing; files written before a failure stay on disk.
+// Shows nothing, but says its stages to progress; files written before a
+// failure stay on disk.
 GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders& folders,
                                  ProcessRunner& runner,
-                                 const StopRequest& stop = StopRequest::never());
+                                 const StopRequest& stop = StopRequest::never(),
+                                 ProgressReport& progress = ProgressReport::none());
 
 } // namespace corvane

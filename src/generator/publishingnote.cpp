@@ -66,6 +66,15 @@ QString NotCopiedNote(const QStringList& skipped)
            firstNames(skipped, [](const QString& entry) { return entry; });
 }
 
+QString RemovedGroupsNote(const QStringList& removed)
+{
+    return countedNote(removed,
+                       QStringLiteral("Removed 1 group from the work folder that the images "
+                                      "folder no longer holds: "),
+                       QStringLiteral("Removed %1 groups from the work folder that the images "
+                                      "folder no longer holds: "));
+}
+
 QString EmptiedAddressNote(const QStringList& fields)
 {
     if (fields.isEmpty())

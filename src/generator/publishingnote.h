@@ -27,6 +27,10 @@ QString EmptiedAddressNote(const QStringList& fields);
 // name this plugin's archive took instead; empty when nothing was kept.
 QString KeptArchiveNote(const QString& kept, const QString& keptHolds, const QString& archive);
 
+// One line that counts the groups removed from the work folder because the
+// images folder no longer holds them, and names the first few; empty when none were.
+QString RemovedGroupsNote(const QStringList& removed);
+
 // One line that says the plugin has no image groups; empty when it has some.
 QString NoGroupsNote(qsizetype groupCount);
 

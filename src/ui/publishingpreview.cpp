@@ -1,5 +1,7 @@
 #include "ui/publishingpreview.h"
 
+#include "textutil/characters.h"
+
 #include <QStringList>
 
 namespace corvane {
@@ -13,18 +15,6 @@ constexpr qsizetype kToolTipLines = 40;
 QString counted(qsizetype count, const QString& one, const QString& many)
 {
     return QString::number(count) + u' ' + (count == 1 ? one : many);
-}
-
-// Names, one line each, shown as they are but for line breaks and control
-// characters, which a line cannot hold.
-QString oneLine(const QString& name)
-{
-    QString shown = name;
-    for (QChar& c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar(0x2028) || c == QChar(0x2029))
-            c = u'?';
-    }
-    return shown;
 }
 
 QString firstFew(const QStringList& names, qsizetype shown)
@@ -53,10 +43,10 @@ PublishingPreview DescribePublishing(bool workFolderExists, const PublishedImage
     QStringList groups;
     QStringList toolTip;
     for (const PublishedGroup& group : images.groups) {
-        groups.append(u'"' + oneLine(group.name) + u"\" (" + QString::number(group.files.size()) +
+        groups.append(u'"' + OnOneLine(group.name) + u"\" (" + QString::number(group.files.size()) +
                       u')');
         toolTip.append(
-            oneLine(group.name) + u": " +
+            OnOneLine(group.name) + u": " +
             counted(group.files.size(), QStringLiteral("image"), QStringLiteral("images")));
     }
     QString text =
@@ -71,11 +61,11 @@ PublishingPreview DescribePublishing(bool workFolderExists, const PublishedImage
     if (!images.leftOut.isEmpty()) {
         QStringList leftOut;
         for (const QString& entry : images.leftOut)
-            leftOut.append(u'"' + oneLine(entry) + u'"');
+            leftOut.append(u'"' + OnOneLine(entry) + u'"');
         text += u" Left out: " + firstFew(leftOut, kLeftOutNamed) + u'.';
         toolTip.append(QStringLiteral("Left out, not an image of a group:"));
         for (qsizetype i = 0; i < images.leftOut.size() && i < kToolTipLines; ++i)
-            toolTip.append(u"    " + oneLine(images.leftOut.at(i)));
+            toolTip.append(u"    " + OnOneLine(images.leftOut.at(i)));
         if (images.leftOut.size() > kToolTipLines)
             toolTip.append(
                 QStringLiteral("    and %1 more").arg(images.leftOut.size() - kToolTipLines));

@@ -53,6 +53,21 @@ QStringList required(const corvane::test::TempAppFolder& app)
             u"My Plugin"_s,    u"--description"_s, u"Adds images"_s, u"--author"_s, u"Ann"_s};
 }
 
+// Runs the program with a terminal for its standard streams, as script(1)
+// gives one, and returns what the terminal showed.
+QByteArray runOnTerminal(const QStringList& arguments)
+{
+    QStringList quoted{qEnvironmentVariable("CORVANE_CLI")};
+    quoted += arguments;
+    for (QString& argument : quoted)
+        argument = u'\'' + argument.replace(u"'"_s, u"'\\''"_s) + u'\'';
+    QProcess process;
+    process.start(u"script"_s, {u"-qec"_s, quoted.join(u' '), u"/dev/null"_s});
+    if (!process.waitForFinished(120000))
+        return "<timed out>";
+    return process.readAllStandardOutput();
+}
+
 QString plugin(const corvane::test::TempAppFolder& app)
 {
     return QString::fromUtf8(corvane::test::readFile(app.workFolder(kPrefix) + u"/plugin.php"_s));
@@ -83,6 +98,8 @@ private slots:
     void stopSignalsCleanUp_data();
     void stopSignalsCleanUp();
     void archiverDiesWithTheProgram();
+    void progressOnATerminal_data();
+    void progressOnATerminal();
 };
 
 void TestCli::helpAndVersion()
@@ -159,38 +176,48 @@ void TestCli::refusals_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
 
+    const QString hint = u"Try 'corvane-cli --help' for more information.\n"_s;
     QTest::newRow("no name") << QStringList{u"--description"_s, u"d"_s, u"--author"_s, u"a"_s} << 2
-                             << u"Please complete all fields.\n"_s;
+                             << u"corvane-cli: missing the required option --name\n"_s + hint;
+    QTest::newRow("no options at all")
+        << QStringList() << 2
+        << u"corvane-cli: missing the required options --name, --description and --author\n"_s +
+               hint;
     QTest::newRow("empty default overridden")
         << QStringList{u"--name"_s,   u"n"_s, u"--description"_s, u"d"_s,
                        u"--author"_s, u"a"_s, u"--license"_s,     QString()}
-        << 2 << u"Please complete all fields.\n"_s;
+        << 2 << u"corvane-cli: Please complete all fields.\n"_s;
     QTest::newRow("line break in the name")
         << QStringList{u"--name"_s, u"a\nb"_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s}
-        << 2 << u"--name must be a single line"_s;
+        << 2 << u"corvane-cli: --name must be a single line\n"_s + hint;
     QTest::newRow("prefix with a path")
         << QStringList{u"--name"_s,   u"n"_s, u"--description"_s, u"d"_s,
                        u"--author"_s, u"a"_s, u"--prefix"_s,      u"plugin_1/../../x"_s}
         << 2 << u"--prefix must be"_s;
-    QTest::newRow("unknown option") << QStringList{u"--nme"_s, u"x"_s} << 2 << u"nme"_s;
+    QTest::newRow("unknown option")
+        << QStringList{u"--nme"_s, u"x"_s} << 2 << u"corvane-cli: Unknown option 'nme'.\n"_s + hint;
     QTest::newRow("missing value") << QStringList{u"--name"_s} << 2 << u"name"_s;
+    QTest::newRow("images folder that does not exist")
+        << QStringList{u"--name"_s,   u"n"_s, u"--description"_s, u"d"_s,
+                       u"--author"_s, u"a"_s, u"--images"_s,      u"/nonexistent/pictures"_s}
+        << 2 << u"corvane-cli: --images: /nonexistent/pictures does not exist\n"_s + hint;
     QTest::newRow("name of spaces")
         << QStringList{u"--name"_s, u"   "_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s}
-        << 2 << u"Please complete all fields.\n"_s;
+        << 2 << u"corvane-cli: Please complete all fields.\n"_s;
     // A banner left at the hint would load "http://www." as an image on every admin page.
     const QStringList fields{u"--name"_s, u"n"_s,        u"--description"_s,
                              u"d"_s,      u"--author"_s, u"a"_s};
     QTest::newRow("--branding alone")
         << fields + QStringList{u"--branding"_s} << 2
-        << u"Please complete all fields.\nThe banner URL is still \"http://www.\": give the "
-           u"address of the banner image.\nThe banner's link is still \"http://www.\": give "
-           u"the address that the banner links to.\n"_s;
+        << u"corvane-cli: Please complete all fields.\ncorvane-cli: The banner URL is still "
+           u"\"http://www.\": give the address of the banner image.\ncorvane-cli: The banner's "
+           u"link is still \"http://www.\": give the address that the banner links to.\n"_s;
     QTest::newRow("--banner-url alone")
         << fields + QStringList{u"--banner-url"_s, u"http://b.test/x.png"_s} << 2
-        << u"Please complete all fields.\nThe banner's link is still"_s;
+        << u"corvane-cli: Please complete all fields.\ncorvane-cli: The banner's link is still"_s;
     QTest::newRow("--banner-link alone")
         << fields + QStringList{u"--banner-link"_s, u"http://l.test/"_s} << 2
-        << u"Please complete all fields.\nThe banner URL is still"_s;
+        << u"corvane-cli: Please complete all fields.\ncorvane-cli: The banner URL is still"_s;
 }
 
 void TestCli::refusals()
@@ -219,12 +246,6 @@ void TestCli::failuresExitWithOne()
     QVERIFY(run.out.isEmpty());
 
     QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix)));
-
-    QTemporaryDir elsewhere;
-    const CliRun missingImages =
-        runCli(required(app) << u"--images"_s << elsewhere.filePath(u"nope"_s));
-    QCOMPARE(missingImages.exitCode, 1);
-    QVERIFY2(missingImages.err.contains(u"nope"_s), qPrintable(missingImages.err));
 }
 
 void TestCli::warnsAboutLargeArchives()
@@ -254,12 +275,15 @@ void TestCli::saysWhatWasLeftOut()
     // One line: the count and the first few names, a line break shown as "?".
     // The one image is no picture at all, which the next line says.
     QCOMPARE(run.err,
-             u"Left out 8 entries of the images folder that are not images of a group: "
-             u"\"G/b.svg\", \"G/c.txt\", \"G/d.php\", \"G/e.txt\", \"G/f.txt\" and 3 more.\n"
-             u"Could not read 1 image as a picture for its small preview; its menu entry shows "
-             u"the image itself: \"G/a.png\".\n"
-             u"The Plugin URI and the Author URL were only \"http://www.\": published empty, so "
-             u"WordPress shows no link for them.\n"_s);
+             u"corvane-cli: Left out 8 entries of the images folder that are not images of a "
+             u"group: \"G/b.svg\", \"G/c.txt\", \"G/d.php\", \"G/e.txt\", \"G/f.txt\" and 3 "
+             u"more.\n"
+             u"corvane-cli: Could not read 1 image as a picture for its small preview; its menu "
+             u"entry shows the image itself: \"G/a.png\".\n"
+             u"corvane-cli: The Plugin URI and the Author URL were only \"http://www.\": "
+             u"published empty, so WordPress shows no link for them.\n"
+             u"corvane-cli: The plugin's prefix is plugin_777: give --prefix plugin_777 again to "
+             u"make its next version, which WordPress installs over this one.\n"_s);
 
     corvane::test::TempAppFolder empty;
     writeTemplates(empty);
@@ -267,7 +291,8 @@ void TestCli::saysWhatWasLeftOut()
     const CliRun none = runCli(required(empty) << u"--uri"_s << u"https://example.org/p"_s
                                                << u"--author-url"_s << u"https://ann.test/"_s);
     QVERIFY2(none.exitCode == 0, qPrintable(none.err));
-    QVERIFY2(none.err.startsWith(u"The plugin has no image groups"_s) && none.err.count(u'\n') == 1,
+    QVERIFY2(none.err.startsWith(u"corvane-cli: The plugin has no image groups"_s) &&
+                 none.err.count(u'\n') == 2,
              qPrintable(none.err));
 }
 
@@ -355,7 +380,7 @@ void TestCli::copySkipsWhatIsNoFileOrFolder()
          {u"\"G/link.png\" (a symbolic link)"_s, u"\"Linked folder\" (a symbolic link)"_s,
           u"\"G/pipe.png\""_s, u"\"G/caf\uFFFD.png\" (its name cannot be read as text"_s})
         QVERIFY2(run.err.contains(named), qPrintable(run.err));
-    QVERIFY(run.err.startsWith(u"Not copied from the images folder (4): "_s));
+    QVERIFY(run.err.startsWith(u"corvane-cli: Not copied from the images folder (4): "_s));
     QCOMPARE(::unlink(undecodable.constData()), 0);
 }
 
@@ -401,8 +426,9 @@ void TestCli::stopSignalsCleanUp()
     // An archiver in the application folder that leaves a partial archive,
     // says who it is, and hangs.
     const QString archiver = app.path() + u"/7za"_s;
-    corvane::test::writeFile(archiver, "#!/bin/sh\nprintf junk > \"$5\"\necho $$ > \"$0.pid\"\n"
-                                       "exec sleep 600\n");
+    // It ignores SIGTERM, so that the run goes on for a while after the signal.
+    corvane::test::writeFile(archiver, "#!/bin/sh\ntrap '' TERM\nprintf junk > \"$5\"\n"
+                                       "echo $$ > \"$0.pid\"\nexec sleep 600\n");
     QFile::setPermissions(archiver, QFile::permissions(archiver) | QFileDevice::ExeOwner);
     corvane::test::writeFile(app.outputFolder() + u"/my plugin.zip"_s, "older");
     QTemporaryDir images;
@@ -414,7 +440,18 @@ void TestCli::stopSignalsCleanUp()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, 60000);
     const pid_t archiverPid = corvane::test::readFile(archiver + u".pid"_s).trimmed().toInt();
     QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+    // Said at once, while the archiver is still being ended.
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (err += process.readAllStandardError()).contains(u"corvane-cli: Stopping…\n"_s.toUtf8()),
+        1500);
+    QCOMPARE(process.state(), QProcess::Running);
     QVERIFY(process.waitForFinished(20000));
+    err += process.readAllStandardError();
+    const QByteArray stopped = QByteArray("corvane-cli: Stopped by ") +
+                               (signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                               "; nothing was published\n";
+    QVERIFY2(err.endsWith(stopped), err.constData());
 
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signal);
@@ -443,6 +480,37 @@ void TestCli::archiverDiesWithTheProgram()
     process.kill(); // SIGKILL: nothing of the program runs any more
     QVERIFY(process.waitForFinished(20000));
     QTRY_VERIFY_WITH_TIMEOUT(corvane::test::processGone(archiverPid), 10000);
+}
+
+void TestCli::progressOnATerminal_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("stages shown") << false;
+    QTest::newRow("--quiet") << true;
+}
+
+void TestCli::progressOnATerminal()
+{
+    QFETCH(bool, quiet);
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    QTemporaryDir images;
+    corvane::test::writeFile(images.filePath(u"Buy Now/a.png"_s), "a");
+    QStringList arguments = required(app) << u"--images"_s << images.path();
+    if (quiet)
+        arguments << u"--quiet"_s;
+
+    const QByteArray shown = runOnTerminal(arguments);
+
+    // Each stage rewrites the one line; the messages and the path come after it.
+    for (const char* stage :
+         {"\rcorvane-cli: copying the images folder…", "\rcorvane-cli: writing the plugin's files…",
+          "\rcorvane-cli: packing 5 files with 7-Zip…"})
+        QVERIFY2(shown.contains(stage) != quiet, shown.constData());
+    QVERIFY2(
+        shown.contains(QDir::toNativeSeparators(app.outputFolder() + u"/my plugin.zip"_s).toUtf8()),
+        shown.constData());
+    QVERIFY(QFileInfo::exists(app.outputFolder() + u"/my plugin.zip"_s));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -21,6 +21,7 @@ public:
     bool failResults = false;
     QStringList results;
     QStringList messages;
+    QStringList progress;
 
     bool writeResult(const QString& line) override
     {
@@ -30,6 +31,7 @@ public:
         return true;
     }
     void writeMessage(const QString& line) override { messages.append(line); }
+    void showProgress(const QString& line) override { progress.append(line); }
 };
 
 // A stop that the test asks for, reported as SIGTERM would be.
@@ -77,6 +79,8 @@ private slots:
     void shortAnswers();
     void policy_data();
     void policy();
+    void progressUnlessQuiet_data();
+    void progressUnlessQuiet();
 };
 
 void TestCliRun::shortAnswers_data()
@@ -95,8 +99,16 @@ void TestCliRun::shortAnswers_data()
         << u"Cannot write to the standard output"_s;
     QTest::newRow("unknown option")
         << QStringList{u"--nme"_s, u"x"_s} << false << kCliRefused << QString() << u"nme"_s;
-    QTest::newRow("stray argument") << QStringList{u"x"_s} << false << kCliRefused << QString()
-                                    << u"Unexpected argument: x\nTry --help."_s;
+    QTest::newRow("stray argument")
+        << QStringList{u"x"_s} << false << kCliRefused << QString()
+        << u"corvane-cli: Unexpected argument: x\nTry 'corvane-cli --help' for more information."_s;
+    QTest::newRow("required options missing")
+        << QStringList{u"--name"_s, u"n"_s} << false << kCliRefused << QString()
+        << u"corvane-cli: missing the required options --description and --author\nTry "
+           u"'corvane-cli --help' for more information."_s;
+    QTest::newRow("one required option missing")
+        << QStringList{u"--name"_s, u"n"_s, u"--author"_s, u"a"_s} << false << kCliRefused
+        << QString() << u"corvane-cli: missing the required option --description\n"_s;
 }
 
 void TestCliRun::shortAnswers()
@@ -131,7 +143,7 @@ void TestCliRun::policy_data()
     QTest::addColumn<Images>("images");
     QTest::addColumn<bool>("workFolder"); // the work folder exists before the run
     QTest::addColumn<bool>("givePrefix"); // --prefix plugin_777, else a drawn one
-    QTest::addColumn<bool>("fields");     // the three required fields are given
+    QTest::addColumn<bool>("fields");     // the three required fields are given, or the name empty
     QTest::addColumn<Archiver>("archiver");
     QTest::addColumn<bool>("stopFirst");   // a stop is requested before the run
     QTest::addColumn<bool>("failResults"); // the archive's path cannot be written
@@ -144,18 +156,22 @@ void TestCliRun::policy_data()
     const QString stopped = u"Stopped by SIGTERM; nothing was published"_s;
     const QString notCopied = u"Not copied from the images folder (1): \"link.png\""_s;
     const QString noGroups = u"The plugin has no image groups"_s;
+    // Every plugin made says how to make its next version.
+    const QString givenPrefix = u"The plugin's prefix is plugin_777: give --prefix plugin_777"_s;
+    const QString drawnPrefix = u"The plugin's prefix is plugin_99199299"_s;
 
     QTest::newRow("images copied and published")
         << Images::Groups << false << true << true << ok << false << false << 0 << true
-        << QStringList() << true;
+        << QStringList{givenPrefix} << true;
     QTest::newRow("work folder used as it is")
         << Images::None << true << true << true << ok << false << false << 0 << true
-        << QStringList{noGroups} << true;
-    QTest::newRow("a new prefix is drawn") << Images::Groups << false << false << true << ok
-                                           << false << false << 0 << true << QStringList() << true;
+        << QStringList{noGroups, givenPrefix} << true;
+    QTest::newRow("a new prefix is drawn")
+        << Images::Groups << false << false << true << ok << false << false << 0 << true
+        << QStringList{drawnPrefix} << true;
     QTest::newRow("what was not copied is said")
         << Images::WithLink << false << true << true << ok << false << false << 0 << true
-        << QStringList{notCopied} << true;
+        << QStringList{notCopied, givenPrefix} << true;
     QTest::newRow("incomplete request")
         << Images::Groups << false << true << false << ok << false << false << kCliRefused << false
         << QStringList{u"Please complete all fields."_s} << false;
@@ -163,8 +179,8 @@ void TestCliRun::policy_data()
         << Images::None << false << true << true << ok << false << false << kCliFailed << false
         << QStringList{u"does not exist: give --images DIR"_s} << false;
     QTest::newRow("images folder missing")
-        << Images::Missing << false << true << true << ok << false << false << kCliFailed << false
-        << QStringList{u"does not exist"_s} << false;
+        << Images::Missing << false << true << true << ok << false << false << kCliRefused << false
+        << QStringList{u"--images: "_s} << false;
     QTest::newRow("images folder inside the program's")
         << Images::InsideProgram << false << true << true << ok << false << false << kCliRefused
         << false << QStringList{u"lies inside the application folder"_s} << false;
@@ -185,7 +201,8 @@ void TestCliRun::policy_data()
         << QStringList{stopped} << true;
     QTest::newRow("path that cannot be written")
         << Images::Groups << false << true << true << ok << false << true << kCliFailed << false
-        << QStringList{u"but its path could not be written to the standard output"_s} << true;
+        << QStringList{givenPrefix, u"but its path could not be written to the standard output"_s}
+        << true;
 }
 
 void TestCliRun::policy()
@@ -214,11 +231,9 @@ void TestCliRun::policy()
 
     // No --app-folder: the program's own folders are the application folder.
     QStringList arguments{u"corvane-cli"_s};
-    if (fields) {
-        arguments << u"--name"_s << u"My Plugin"_s << u"--description"_s << u"Adds images"_s
-                  << u"--author"_s << u"Ann"_s << u"--uri"_s << u"https://example.org/p"_s
-                  << u"--author-url"_s << u"https://ann.test/"_s;
-    }
+    arguments << u"--name"_s << (fields ? u"My Plugin"_s : QString()) << u"--description"_s
+              << u"Adds images"_s << u"--author"_s << u"Ann"_s << u"--uri"_s
+              << u"https://example.org/p"_s << u"--author-url"_s << u"https://ann.test/"_s;
     if (givePrefix)
         arguments << u"--prefix"_s << kPrefix;
     QTemporaryDir outside;
@@ -268,13 +283,56 @@ void TestCliRun::policy()
                  ? QStringList{QDir::toNativeSeparators(app.outputFolder() + u"/my plugin.zip"_s)}
                  : QStringList());
     QCOMPARE(output.messages.size(), messages.size());
-    for (qsizetype i = 0; i < messages.size(); ++i)
+    for (qsizetype i = 0; i < messages.size(); ++i) {
         QVERIFY2(output.messages.at(i).contains(messages.at(i)), qPrintable(output.messages.at(i)));
+        QVERIFY2(output.messages.at(i).startsWith(u"corvane-cli: "_s),
+                 qPrintable(output.messages.at(i)));
+    }
     QCOMPARE(QFileInfo(work).isDir(), workFolderAfter);
     if (published)
         QVERIFY(QFileInfo(app.outputFolder() + u"/my plugin.zip"_s).isFile());
     if (images == Images::Groups && published)
         QVERIFY(QFileInfo(work + u"/Badges/new.png"_s).isFile());
+}
+
+void TestCliRun::progressUnlessQuiet_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("stages shown") << false;
+    QTest::newRow("--quiet") << true;
+}
+
+void TestCliRun::progressUnlessQuiet()
+{
+    QFETCH(bool, quiet);
+    test::TempAppFolder app;
+    app.installShippedTemplates();
+    test::writeFile(app.path() + u"/7za"_s, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(app.path() + u"/7za"_s, QFile::ReadOwner | QFile::ExeOwner);
+    QTemporaryDir images;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(QDir().mkpath(images.filePath(u"Badges"_s)));
+    QVERIFY(picture.save(images.filePath(u"Badges/new.png"_s)));
+    QVERIFY(picture.save(images.filePath(u"Badges/old.png"_s)));
+    QStringList arguments{u"corvane-cli"_s, u"--name"_s,   u"n"_s,       u"--description"_s,
+                          u"d"_s,           u"--author"_s, u"a"_s,       u"--prefix"_s,
+                          kPrefix,          u"--images"_s, images.path()};
+    if (quiet)
+        arguments << u"--quiet"_s;
+    test::FakeProcessRunner runner;
+    test::FixedDraws random({0.5F});
+    RequestedStop stop;
+    RecordedOutput output;
+
+    QCOMPARE(RunCli(arguments, {AppFolders(app.path()), runner, random, stop, output}), 0);
+    // Each stage with its count, in the order they come.
+    const QStringList stages{u"corvane-cli: copying the images folder…"_s,
+                             u"corvane-cli: writing the plugin's files…"_s,
+                             u"corvane-cli: making the previews of 2 images…"_s,
+                             u"corvane-cli: packing 6 files with 7-Zip…"_s};
+    QCOMPARE(output.progress, quiet ? QStringList() : stages);
+    QCOMPARE(output.results.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCliRun)
