@@ -6,7 +6,6 @@
 #include "generator/generation.h"
 #include "generator/publishingnote.h"
 #include "workspace/groupcopy.h"
-#include "workspace/imagecopy.h"
 #include "workspace/pluginprefix.h"
 
 #include <QDir>
@@ -123,13 +122,16 @@ std::optional<int> Run::fillWorkFolder()
         return fail(refusal, kCliRefused);
     m_createdWorkFolder = !QFileInfo::exists(m_workFolder);
     m_progress.stage(QStringLiteral("copying the images folder"));
-    const FolderCopy copy =
-        CopyFolderContents(m_imagesFolder, m_workFolder, m_context.stop.request());
+    // The work folder's groups become the images folder's: what it no longer
+    // holds is not published in the next version either.
+    const GroupsCopy copy =
+        CopyGroups(m_imagesFolder, m_workFolder, GroupSync::Mirror, m_context.stop.request());
     if (copy.stopped)
         return stopped();
     if (!copy.result.ok())
         return abandon(copy.result.message(), kCliFailed);
     note(NotCopiedNote(copy.skipped));
+    note(RemovedGroupsNote(copy.removed));
     return std::nullopt;
 }
 

@@ -81,6 +81,7 @@ private slots:
     void policy();
     void progressUnlessQuiet_data();
     void progressUnlessQuiet();
+    void imagesFolderIsMirrored();
 };
 
 void TestCliRun::shortAnswers_data()
@@ -333,6 +334,41 @@ void TestCliRun::progressUnlessQuiet()
                              u"corvane-cli: packing 6 files with 7-Zip…"_s};
     QCOMPARE(output.progress, quiet ? QStringList() : stages);
     QCOMPARE(output.results.size(), 1);
+}
+
+void TestCliRun::imagesFolderIsMirrored()
+{
+    test::TempAppFolder app;
+    app.installShippedTemplates();
+    test::writeFile(app.path() + u"/7za"_s, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(app.path() + u"/7za"_s, QFile::ReadOwner | QFile::ExeOwner);
+    // Version 1.0 had three groups; the images folder of 1.1 has two, one changed.
+    const QString work = app.workFolder(kPrefix);
+    for (const char* name :
+         {"Arrows/left.png", "Arrows/gone.png", "Badges/new.png", "Old/a.png", "Older/b.png"})
+        test::writeFile(work + u'/' + QString::fromUtf8(name), "old");
+    QTemporaryDir images;
+    test::writeFile(images.filePath(u"Arrows/left.png"_s), "new");
+    test::writeFile(images.filePath(u"Badges/new.png"_s), "new");
+    test::FakeProcessRunner runner;
+    test::FixedDraws random({0.5F});
+    RequestedStop stop;
+    RecordedOutput output;
+
+    const QStringList arguments{u"corvane-cli"_s, u"--name"_s,   u"n"_s,       u"--description"_s,
+                                u"d"_s,           u"--author"_s, u"a"_s,       u"--prefix"_s,
+                                kPrefix,          u"--images"_s, images.path()};
+    QCOMPARE(RunCli(arguments, {AppFolders(app.path()), runner, random, stop, output}), 0);
+    QCOMPARE(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{u"Arrows"_s, u"Badges"_s}));
+    QCOMPARE(QDir(work + u"/Arrows"_s).entryList(QDir::Files), QStringList{u"left.png"_s});
+    QVERIFY2(output.messages.contains(u"corvane-cli: Removed 2 groups from the work folder that "
+                                      u"the images folder no longer holds: \"Old\", \"Older\"."_s),
+             qPrintable(output.messages.join(u'\n')));
+    QStringList asked = runner.askedNames;
+    asked.sort();
+    QVERIFY(!asked.join(u' ').contains(u"gone.png"_s));
+    QVERIFY(!asked.join(u' ').contains(u"Old"_s));
 }
 
 QTEST_GUILESS_MAIN(TestCliRun)
