@@ -1,4 +1,5 @@
 #include "archive/archive.h"
+#include "archive/archiveextract.h"
 #include "archive/archivepath.h"
 #include "archive/zipdirectory.h"
 #include "testsupport.h"
@@ -79,6 +80,11 @@ private slots:
     void archiveTopFolder();
     void anotherPluginsArchiveIsNeverChosen_data();
     void anotherPluginsArchiveIsNeverChosen();
+    void unsafeEntriesAreNamed_data();
+    void unsafeEntriesAreNamed();
+    void extractUnpacksExactlyTheListedFiles();
+    void extractRefusesWhatIsNotSafe_data();
+    void extractRefusesWhatIsNotSafe();
     void junkIsNeverPublished_data();
     void junkIsNeverPublished();
     void namesOfEveryKindAreFound_data();
@@ -194,6 +200,109 @@ void TestArchive::anotherPluginsArchiveIsNeverChosen()
     QCOMPARE(path.path, output.filePath(chosen));
     QCOMPARE(path.keptArchive, kept.isEmpty() ? QString() : output.filePath(kept));
     QCOMPARE(path.keptTopFolder, keptHolds);
+}
+
+void TestArchive::unsafeEntriesAreNamed_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QString>("why"); // empty: safe
+
+    const QStringList none;
+    QTest::newRow("a plugin") << QStringList{u"plugin_1/"_s, u"plugin_1/G/a b.png"_s,
+                                             u"plugin_1/corvane-previews/G/a b.png.png"_s}
+                              << none << QString();
+    QTest::newRow("absolute") << QStringList{u"/etc/cron.d/x"_s} << none << u"an absolute path"_s;
+    QTest::newRow("climbing out") << QStringList{u"plugin_1/../../x.php"_s} << none
+                                  << u"\"..\" segment"_s;
+    QTest::newRow("dot") << QStringList{u"./plugin_1/x"_s} << none << u"\".\""_s;
+    QTest::newRow("empty segment") << QStringList{u"plugin_1//x"_s} << none << u"an empty"_s;
+    QTest::newRow("backslash") << QStringList{u"plugin_1\\..\\x"_s} << none << u"a backslash"_s;
+    QTest::newRow("control character")
+        << QStringList{u"plugin_1/a\nb.png"_s} << none << u"a control character"_s;
+    QTest::newRow("symbolic link") << QStringList{u"plugin_1/a.png"_s, u"plugin_1/l.png"_s}
+                                   << QStringList{u"plugin_1/l.png"_s} << u"a symbolic link"_s;
+}
+
+void TestArchive::unsafeEntriesAreNamed()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, links);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a.zip"_s);
+    test::writeFile(path, test::ZipDirectoryBytes(names, false, links));
+    const QString unsafe = UnsafeArchiveEntries(path);
+    QVERIFY2(why.isEmpty() ? unsafe.isEmpty() : unsafe.contains(why), qPrintable(unsafe));
+}
+
+void TestArchive::extractUnpacksExactlyTheListedFiles()
+{
+    QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
+    QTemporaryDir dir;
+    for (const char* name : {"plugin_1/plugin.php", "plugin_1/G/a b.png", "plugin_1/Ü/ö.png"})
+        test::writeFile(dir.filePath(u"src/"_s + QString::fromUtf8(name)), name);
+    const QString zip = dir.filePath(u"p.zip"_s);
+    QProcess pack;
+    pack.setWorkingDirectory(dir.filePath(u"src"_s));
+    pack.start(sevenZip(), {u"a"_s, u"-tzip"_s, u"-mcu=on"_s, zip, u"plugin_1"_s});
+    QVERIFY(pack.waitForFinished(60000) && pack.exitCode() == 0);
+
+    SystemProcessRunner runner;
+    const QString target = dir.filePath(u"out"_s);
+    const IoResult result = ExtractArchive(runner, StopRequest::never(), sevenZip(), zip, target);
+
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(test::readFile(target + u"/plugin_1/G/a b.png"_s), "plugin_1/G/a b.png"_ba);
+    QCOMPARE(test::readFile(target + u"/plugin_1/Ü/ö.png"_s), "plugin_1/Ü/ö.png"_ba);
+    QCOMPARE(ArchiveFileNames(zip).size(), 3);
+}
+
+void TestArchive::extractRefusesWhatIsNotSafe_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a name that climbs out") << u"climbing"_s;
+    QTest::newRow("a link that 7-Zip stored") << u"link"_s;
+    QTest::newRow("an archiver that makes more than listed") << u"extra"_s;
+    QTest::newRow("stopped") << u"stopped"_s;
+}
+
+void TestArchive::extractRefusesWhatIsNotSafe()
+{
+    QFETCH(QString, kind);
+    QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(u"p.zip"_s);
+    QString archiver = sevenZip();
+    test::writeFile(dir.filePath(u"src/plugin_1/plugin.php"_s), "<?php");
+    if (kind == u"climbing") {
+        test::writeFile(zip, test::ZipDirectoryBytes({u"plugin_1/../../x.php"_s}));
+    } else {
+        if (kind == u"link")
+            QVERIFY(QFile::link(u"/etc/passwd"_s, dir.filePath(u"src/plugin_1/l.png"_s)));
+        QProcess pack;
+        pack.setWorkingDirectory(dir.filePath(u"src"_s));
+        pack.start(sevenZip(), {u"a"_s, u"-tzip"_s, u"-snl"_s, zip, u"plugin_1"_s});
+        QVERIFY(pack.waitForFinished(60000) && pack.exitCode() == 0);
+    }
+    if (kind == u"extra") {
+        // Unpacks what it is asked to, and one file more.
+        archiver =
+            writeScript(dir.path(), "\"" + sevenZip().toLocal8Bit() +
+                                        "\" \"$@\" && touch \"${4#-o}/plugin_1/more.php\"\n");
+    }
+    StopRequest stop;
+    if (kind == u"stopped")
+        stop.request();
+
+    SystemProcessRunner runner;
+    const QString target = dir.filePath(u"out"_s);
+    const IoResult result = ExtractArchive(runner, stop, archiver, zip, target);
+
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(zip)),
+             qPrintable(result.message()));
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestArchive::junkIsNeverPublished_data()

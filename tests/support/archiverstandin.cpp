@@ -30,7 +30,7 @@ QString archiveArgument(const QStringList& arguments)
 
 } // namespace
 
-QByteArray ZipDirectoryBytes(const QStringList& names, bool forceZip64)
+QByteArray ZipDirectoryBytes(const QStringList& names, bool forceZip64, const QStringList& links)
 {
     QByteArray directory;
     for (const QString& name : names) {
@@ -49,7 +49,7 @@ QByteArray ZipDirectoryBytes(const QStringList& names, bool forceZip64)
         put(directory, 0, 2);
         put(directory, 0, 2);
         put(directory, 0, 2);
-        put(directory, quint64(0100644) << 16, 4);
+        put(directory, quint64(links.contains(name) ? 0120777 : 0100644) << 16, 4);
         put(directory, 0, 4);
         directory += raw;
     }

@@ -8,8 +8,10 @@
 namespace corvane::test {
 
 // The central directory and end record of a ZIP archive that lists names as
-// stored, empty files; forceZip64 writes the ZIP64 records as well.
-QByteArray ZipDirectoryBytes(const QStringList& names, bool forceZip64 = false);
+// stored, empty files; forceZip64 writes the ZIP64 records as well, and the
+// names in links are marked as symbolic links.
+QByteArray ZipDirectoryBytes(const QStringList& names, bool forceZip64 = false,
+                             const QStringList& links = {});
 
 // The names that an archiver call asks for: the lines of its @list file and
 // the names after "--".

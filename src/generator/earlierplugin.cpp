@@ -1,0 +1,215 @@
+#include "generator/earlierplugin.h"
+
+#include "archive/archive.h"
+#include "archive/archiveextract.h"
+#include "archive/archivepath.h"
+#include "generator/pluginfile.h"
+#include "previews/previews.h"
+#include "scan/folderlisting.h"
+#include "textutil/textfile.h"
+#include "workspace/imagecopy.h"
+#include "workspace/pluginprefix.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace corvane {
+
+namespace {
+
+using Status = EarlierPlugin::Status;
+
+const QString kPluginFile = QStringLiteral("plugin.php");
+
+EarlierPlugin refused(const QString& path, const QString& why)
+{
+    return {
+        .status = Status::Refused,
+        .message =
+            QStringLiteral("%1 is not a plugin that Corvane made: %2").arg(DisplayPath(path), why)};
+}
+
+EarlierPlugin failed(const QString& message)
+{
+    return {.status = Status::Failed, .message = message};
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    return !canonicalA.isEmpty() && canonicalA == QFileInfo(b).canonicalFilePath();
+}
+
+// The fields of the plugin file at path, for the plugin of that prefix.
+EarlierPlugin readFields(const QString& openedPath, const QString& pluginFile,
+                         const QString& prefix)
+{
+    QString text;
+    if (const IoResult read = ReadTextFile(pluginFile, text); !read.ok())
+        return failed(read.message());
+    std::optional<PluginRequest> request = ReadPluginFile(text, prefix);
+    if (!request)
+        return refused(openedPath, u"its plugin.php is not one that Corvane wrote for " + prefix);
+    return {.status = Status::Opened, .request = *request, .fieldsRead = true};
+}
+
+// Moves a staged copy into the place of the plugin's work folder, or, when
+// that is there already, drops the copy and keeps the work folder.
+EarlierPlugin moveIntoPlace(EarlierPlugin opened, const QString& staged, const QString& work)
+{
+    if (QFileInfo::exists(work)) {
+        opened.workFolder = EarlierPlugin::WorkFolder::Kept;
+        return opened;
+    }
+    if (!QDir().rename(staged, work))
+        return failed(
+            QStringLiteral("Cannot move %1 to %2").arg(DisplayPath(staged), DisplayPath(work)));
+    opened.workFolder = EarlierPlugin::WorkFolder::Restored;
+    return opened;
+}
+
+// A ZIP, or the folder WordPress installed from it, holds the previews folder
+// without the marker that tells it from a group (the marker is hidden, and
+// never published); a folder that holds
+// nothing but a preview of each of the plugin's images, in the previews
+// folder's shape, gets it back, empty: the next run makes the previews anew.
+IoResult markRestoredPreviews(const QString& work)
+{
+    const QDir root(work);
+    const QString base = kPreviewFolderName.toString();
+    for (const QString& name :
+         root.entryList({base, base + u"-*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = root.filePath(name);
+        bool previews = true;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (previews && it.hasNext()) {
+            const QString relative = QDir(folder).relativeFilePath(it.next());
+            const qsizetype dot = relative.lastIndexOf(u'.');
+            const QString image = dot < 0 ? QString() : relative.first(dot);
+            previews = relative.count(u'/') == 1 && dot > 0 &&
+                       (relative.sliced(dot) == u".png" || relative.sliced(dot) == u".jpg") &&
+                       QFileInfo(root.filePath(image)).isFile();
+        }
+        if (!previews)
+            continue;
+        const QString marker = folder + u'/' + kGeneratedFolderMarker;
+        if (QFile file(marker); !file.open(QIODevice::WriteOnly))
+            return IoResult::failure(
+                QStringLiteral("Cannot write %1: %2").arg(DisplayPath(marker), file.errorString()));
+    }
+    return IoResult::success();
+}
+
+class Staging
+{
+public:
+    Staging(const AppFolders& folders, const QString& prefix)
+        : m_folder(folders.pluginFolder() + u"/.corvane-opening-" + prefix)
+    {
+        QDir(m_folder).removeRecursively();
+    }
+    ~Staging() { QDir(m_folder).removeRecursively(); }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+
+    const QString& folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+};
+
+EarlierPlugin openFolder(const QString& path, const AppFolders& folders, const StopRequest& stop)
+{
+    const QString prefix = QFileInfo(path).fileName();
+    if (!IsPluginPrefix(prefix))
+        return refused(path, QStringLiteral("its name is not \"plugin_\" followed by digits"));
+    const QString work = folders.workFolder(prefix);
+    const bool itself = sameFolder(path, work);
+    const QString pluginFile = path + u'/' + kPluginFile;
+    if (!QFileInfo(pluginFile).isFile()) {
+        // A work folder that Add Images made but no run generated yet.
+        if (itself)
+            return {.status = Status::Opened, .request = {.prefix = prefix}};
+        return refused(path, QStringLiteral("it holds no plugin.php"));
+    }
+    EarlierPlugin opened = readFields(path, pluginFile, prefix);
+    if (opened.status != Status::Opened || itself)
+        return opened;
+    if (!OverlapRefusal(path, folders.pluginFolder(), QStringLiteral("folder of work folders"))
+             .isEmpty()) {
+        return refused(path, QStringLiteral("it lies inside the folder of work folders, or "
+                                            "holds it, but is no work folder there"));
+    }
+    if (QFileInfo::exists(work)) {
+        opened.workFolder = EarlierPlugin::WorkFolder::Kept;
+        return opened;
+    }
+    const Staging staging(folders, prefix);
+    const FolderCopy copy = CopyFolderContents(path, staging.folder(), stop);
+    if (copy.stopped)
+        return {.status = Status::Stopped};
+    if (!copy.result.ok())
+        return failed(copy.result.message());
+    opened.skipped = copy.skipped;
+    if (const IoResult marked = markRestoredPreviews(staging.folder()); !marked.ok())
+        return failed(marked.message());
+    return moveIntoPlace(opened, staging.folder(), work);
+}
+
+EarlierPlugin openArchive(const QString& path, const AppFolders& folders, ProcessRunner& runner,
+                          const StopRequest& stop)
+{
+    if (const QString unsafe = UnsafeArchiveEntries(path); !unsafe.isEmpty())
+        return refused(path, unsafe);
+    const QString prefix = ArchiveTopFolder(path);
+    if (!IsPluginPrefix(prefix)) {
+        return refused(path, QStringLiteral("it does not hold one folder named \"plugin_\" "
+                                            "followed by digits, and nothing beside it"));
+    }
+    const QStringList files = ArchiveFileNames(path);
+    for (const QString& needed : {kPluginFile, QStringLiteral("buttons.js")}) {
+        if (!files.contains(prefix + u'/' + needed))
+            return refused(path, u"it holds no " + prefix + u'/' + needed);
+    }
+    const QString archiver = FindArchiver(folders.appFolder());
+    if (archiver.isEmpty()) {
+        return failed(QStringLiteral("Cannot find the 7-Zip archiver 7za to unpack %1: it is "
+                                     "neither in %2 nor on the PATH")
+                          .arg(DisplayPath(path), DisplayPath(folders.appFolder())));
+    }
+    const Staging staging(folders, prefix);
+    if (const IoResult unpacked = ExtractArchive(runner, stop, archiver, path, staging.folder());
+        !unpacked.ok()) {
+        if (stop.requested())
+            return {.status = Status::Stopped};
+        return failed(unpacked.message());
+    }
+    const QString unpackedFolder = staging.folder() + u'/' + prefix;
+    EarlierPlugin opened = readFields(path, unpackedFolder + u'/' + kPluginFile, prefix);
+    if (opened.status != Status::Opened)
+        return opened;
+    if (const IoResult marked = markRestoredPreviews(unpackedFolder); !marked.ok())
+        return failed(marked.message());
+    return moveIntoPlace(opened, unpackedFolder, folders.workFolder(prefix));
+}
+
+} // namespace
+
+EarlierPlugin OpenEarlierPlugin(const QString& path, const AppFolders& folders,
+                                ProcessRunner& runner, const StopRequest& stop)
+{
+    const QFileInfo info(QDir::cleanPath(path));
+    if (info.isDir())
+        return openFolder(info.absoluteFilePath(), folders, stop);
+    if (info.isFile() && info.fileName() == kPluginFile)
+        return openFolder(info.absolutePath(), folders, stop);
+    if (info.isFile())
+        return openArchive(info.absoluteFilePath(), folders, runner, stop);
+    return {.status = Status::Refused,
+            .message = QStringLiteral("%1 does not exist").arg(DisplayPath(path))};
+}
+
+} // namespace corvane
