@@ -75,6 +75,13 @@ CliParse ParseCliArguments(const QStringList& arguments)
         QStringLiteral("Folder whose contents (one sub-folder per image group) are copied into "
                        "the work folder."),
         QStringLiteral("DIR"));
+    const QCommandLineOption open(
+        QStringLiteral("open"),
+        QStringLiteral("A plugin that Corvane made earlier, its ZIP or its work folder: its "
+                       "prefix and every field of its plugin.php are taken from it, so that the "
+                       "plugin made is its next version (the options given beside it replace "
+                       "what it holds). A ZIP whose work folder is gone restores it."),
+        QStringLiteral("PATH"));
     const QCommandLineOption branding(QStringLiteral("branding"),
                                       QStringLiteral("Show a banner in the WordPress admin area."));
     const QCommandLineOption prefix(
@@ -94,6 +101,7 @@ CliParse ParseCliArguments(const QStringList& arguments)
 
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(open);
     parser.addOption(images);
     const QList<FieldOption> fields = fieldOptions();
     QList<QCommandLineOption> fieldSwitches;
@@ -146,10 +154,19 @@ CliParse ParseCliArguments(const QStringList& arguments)
             return parse;
         }
         options.request.*(fields.at(i).field) = value;
+        if (parser.isSet(fieldSwitches.at(i)))
+            options.givenFields.append(fields.at(i).field);
     }
     options.request.addBranding = parser.isSet(branding) ||
                                   parser.isSet(QStringLiteral("banner-url")) ||
                                   parser.isSet(QStringLiteral("banner-link"));
+    options.brandingGiven = options.request.addBranding;
+    options.openPath = parser.value(open);
+    if (!options.openPath.isEmpty() && parser.isSet(prefix)) {
+        parse.text = QStringLiteral("--prefix cannot be given with --open: the plugin keeps the "
+                                    "prefix it has");
+        return parse;
+    }
     if (parser.isSet(prefix)) {
         const QString given = parser.value(prefix);
         if (!IsPluginPrefix(given)) {
@@ -163,7 +180,9 @@ CliParse ParseCliArguments(const QStringList& arguments)
     options.imagesFolder = parser.value(images);
     options.appFolder = parser.value(appFolder);
     options.quiet = parser.isSet(quiet);
-    options.missingRequired = missing;
+    // An earlier plugin gives them.
+    if (options.openPath.isEmpty())
+        options.missingRequired = missing;
     parse.action = CliParse::Action::Generate;
     return parse;
 }

@@ -15,6 +15,12 @@ struct CliOptions
     bool quiet = false;    // no progress on a terminal
     // The required options that were not given ("--name", ...).
     QStringList missingRequired;
+    // An earlier plugin to make the next version of; empty: a new plugin.
+    QString openPath;
+    // The fields of request that the command line gave, and whether it gave
+    // a banner option: with --open, only these replace the plugin's own.
+    QList<QString PluginRequest::*> givenFields;
+    bool brandingGiven = false;
 };
 
 struct CliParse

@@ -3,6 +3,7 @@
 #include "archive/uploadlimit.h"
 #include "cli/cliarguments.h"
 #include "generator/addresshint.h"
+#include "generator/earlierplugin.h"
 #include "generator/generation.h"
 #include "generator/publishingnote.h"
 #include "workspace/groupcopy.h"
@@ -43,8 +44,8 @@ class Run
 {
 public:
     Run(const CliContext& context, CliOptions& options)
-        : m_context(context), m_request(options.request), m_imagesFolder(options.imagesFolder),
-          m_progressLines(context.output),
+        : m_context(context), m_options(options), m_request(options.request),
+          m_imagesFolder(options.imagesFolder), m_progressLines(context.output),
           m_progress(options.quiet ? ProgressReport::none() : m_progressLines),
           m_folders(options.appFolder.isEmpty()
                         ? context.programFolders
@@ -61,12 +62,16 @@ private:
     // A run that was stopped or failed leaves no half-made work folder of its own.
     int abandon(const QString& message, int status) const;
     int stopped() const;
+    // Takes the prefix and fields of the earlier plugin that --open names;
+    // the exit status when the run cannot go on.
+    std::optional<int> openEarlierPlugin();
     // Copies the images folder into the work folder, or checks that the work
     // folder is there; the exit status when the run cannot go on.
     std::optional<int> fillWorkFolder();
     int report(const GenerationOutcome& outcome) const;
 
     const CliContext& m_context;
+    const CliOptions& m_options;
     PluginRequest& m_request;
     const QString m_imagesFolder;
     ProgressLines m_progressLines;
@@ -152,8 +157,8 @@ int Run::report(const GenerationOutcome& outcome) const
     note(UndecodableNote(outcome.undecodableImages));
     note(EmptiedAddressNote(outcome.emptiedAddresses));
     note(KeptArchiveNote(outcome.keptArchive, outcome.keptArchiveHolds, outcome.archivePath));
-    note(QStringLiteral("The plugin's prefix is %1: give --prefix %1 again to make its next "
-                        "version, which WordPress installs over this one.")
+    note(QStringLiteral("The plugin's prefix is %1: give --prefix %1 again, or --open with this "
+                        "ZIP, to make its next version, which WordPress installs over this one.")
              .arg(m_request.prefix));
     const QString archive = DisplayPath(outcome.archivePath);
     if (QFileInfo(outcome.archivePath).size() > kCommonUploadLimit)
@@ -167,6 +172,51 @@ int Run::report(const GenerationOutcome& outcome) const
     return 0;
 }
 
+std::optional<int> Run::openEarlierPlugin()
+{
+    m_progress.stage(QStringLiteral("opening the earlier plugin"));
+    const EarlierPlugin opened = OpenEarlierPlugin(m_options.openPath, m_folders, m_context.runner,
+                                                   m_context.stop.request());
+    switch (opened.status) {
+    case EarlierPlugin::Status::Refused:
+        return fail(opened.message, kCliRefused);
+    case EarlierPlugin::Status::Failed:
+        return fail(opened.message, kCliFailed);
+    case EarlierPlugin::Status::Stopped:
+        return stopped();
+    case EarlierPlugin::Status::Opened:
+        break;
+    }
+    // What the command line gives replaces what the plugin holds.
+    PluginRequest request = opened.request;
+    for (QString PluginRequest::*field : m_options.givenFields)
+        request.*field = m_request.*field;
+    if (m_options.brandingGiven)
+        request.addBranding = true;
+    m_request = request;
+    note(NotCopiedNote(opened.skipped));
+    QString where;
+    switch (opened.workFolder) {
+    case EarlierPlugin::WorkFolder::Itself:
+        where = QStringLiteral("its work folder");
+        break;
+    case EarlierPlugin::WorkFolder::Restored:
+        where = QStringLiteral("its work folder %1, restored from it")
+                    .arg(DisplayPath(m_folders.workFolder(request.prefix)));
+        break;
+    case EarlierPlugin::WorkFolder::Kept:
+        where = QStringLiteral("its work folder %1, as it was")
+                    .arg(DisplayPath(m_folders.workFolder(request.prefix)));
+        break;
+    }
+    note(QStringLiteral("Opened %1 (%2, version %3) from %4, with %5")
+             .arg(request.prefix,
+                  opened.request.name.isEmpty() ? QStringLiteral("no name yet")
+                                                : u'"' + opened.request.name + u'"',
+                  opened.request.version, DisplayPath(m_options.openPath), where));
+    return std::nullopt;
+}
+
 int Run::run()
 {
     // A folder that is not there is a mistake in the command line, told
@@ -176,6 +226,15 @@ int Run::run()
                                ? QStringLiteral("--images: %1 is not a folder")
                                : QStringLiteral("--images: %1 does not exist"))
                               .arg(DisplayPath(m_imagesFolder)));
+    }
+    if (!m_options.openPath.isEmpty() && !QFileInfo::exists(m_options.openPath))
+        return usageError(
+            QStringLiteral("--open: %1 does not exist").arg(DisplayPath(m_options.openPath)));
+    if (!m_options.openPath.isEmpty()) {
+        if (const IoResult created = m_folders.createDataFolders(); !created.ok())
+            return fail(created.message(), kCliFailed);
+        if (const std::optional<int> ended = openEarlierPlugin())
+            return *ended;
     }
     if (const QString refusal = RequestRefusal(m_request); !refusal.isEmpty())
         return fail(refusal, kCliRefused);

@@ -100,6 +100,10 @@ private slots:
     void archiverDiesWithTheProgram();
     void progressOnATerminal_data();
     void progressOnATerminal();
+    void openMakesTheNextVersion_data();
+    void openMakesTheNextVersion();
+    void openRefuses_data();
+    void openRefuses();
 };
 
 void TestCli::helpAndVersion()
@@ -282,8 +286,9 @@ void TestCli::saysWhatWasLeftOut()
              u"entry shows the image itself: \"G/a.png\".\n"
              u"corvane-cli: The Plugin URI and the Author URL were only \"http://www.\": "
              u"published empty, so WordPress shows no link for them.\n"
-             u"corvane-cli: The plugin's prefix is plugin_777: give --prefix plugin_777 again to "
-             u"make its next version, which WordPress installs over this one.\n"_s);
+             u"corvane-cli: The plugin's prefix is plugin_777: give --prefix plugin_777 again, or "
+             u"--open with this ZIP, to make its next version, which WordPress installs over this "
+             u"one.\n"_s);
 
     corvane::test::TempAppFolder empty;
     writeTemplates(empty);
@@ -511,6 +516,103 @@ void TestCli::progressOnATerminal()
         shown.contains(QDir::toNativeSeparators(app.outputFolder() + u"/my plugin.zip"_s).toUtf8()),
         shown.constData());
     QVERIFY(QFileInfo::exists(app.outputFolder() + u"/my plugin.zip"_s));
+}
+
+void TestCli::openMakesTheNextVersion_data()
+{
+    QTest::addColumn<bool>("workFolderGone");
+    QTest::addColumn<bool>("newImages");
+    QTest::newRow("ZIP of another machine") << true << false;
+    QTest::newRow("ZIP and new images") << true << true;
+    QTest::newRow("work folder still there") << false << false;
+}
+
+void TestCli::openMakesTheNextVersion()
+{
+    QFETCH(bool, workFolderGone);
+    QFETCH(bool, newImages);
+    corvane::test::TempAppFolder app;
+    app.installShippedTemplates();
+    QTemporaryDir images;
+    corvane::test::writeFile(images.filePath(u"Old/a.png"_s), "a");
+    corvane::test::writeFile(images.filePath(u"Kept/b.png"_s), "b");
+    const CliRun first = runCli(required(app) << u"--images"_s << images.path() << u"--uri"_s
+                                              << u"https://example.org/p"_s << u"--banner-url"_s
+                                              << u"https://example.org/b.png"_s
+                                              << u"--banner-link"_s << u"https://example.org/"_s);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    const QString zip = first.out.trimmed();
+    if (workFolderGone)
+        QVERIFY(QDir(app.workFolder(kPrefix)).removeRecursively());
+    QStringList arguments{u"--app-folder"_s,     app.path(), u"--open"_s, zip,
+                          u"--plugin-version"_s, u"1.1"_s};
+    QTemporaryDir next;
+    if (newImages) {
+        corvane::test::writeFile(next.filePath(u"Kept/b.png"_s), "b");
+        corvane::test::writeFile(next.filePath(u"New/c.png"_s), "c");
+        arguments << u"--images"_s << next.path();
+    }
+
+    const CliRun run = runCli(arguments);
+
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(run.out.trimmed(), zip);
+    const QString php = plugin(app);
+    for (const QString& line :
+         {u"Plugin Name: My Plugin\r\n"_s, u"Plugin URI: https://example.org/p\r\n"_s,
+          u"Version: 1.1\r\n"_s, u"Author: Ann\r\n"_s, u"Author URI: \r\n"_s,
+          u"esc_url( 'https://example.org/b.png' )"_s, u"esc_url( 'https://example.org/' )"_s})
+        QVERIFY2(php.contains(line), qPrintable(line));
+    QVERIFY2(
+        run.err.contains(u"corvane-cli: Opened plugin_777 (\"My Plugin\", version 1.0) from "_s),
+        qPrintable(run.err));
+    QCOMPARE(run.err.contains(u"restored from it"_s), workFolderGone);
+    const QStringList groups =
+        QDir(app.workFolder(kPrefix)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList expected =
+        newImages ? QStringList{u"Kept"_s, u"New"_s} : QStringList{u"Kept"_s, u"Old"_s};
+    QCOMPARE(groups, expected);
+    QCOMPARE(QDir(app.outputFolder()).entryList(QDir::Files), QStringList{u"my plugin.zip"_s});
+}
+
+void TestCli::openRefuses_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("message");
+    const QString hint = u"\nTry 'corvane-cli --help' for more information.\n"_s;
+    QTest::newRow("a plugin Corvane did not make")
+        << u"foreign"_s
+        << u"corvane-cli: <path> is not a plugin that Corvane made: its name is not "
+           u"\"plugin_\" followed by digits\n"_s;
+    QTest::newRow("nothing there")
+        << u"missing"_s << u"corvane-cli: --open: <path> does not exist"_s + hint;
+    QTest::newRow("with --prefix")
+        << u"prefix"_s << u"corvane-cli: --prefix cannot be given with --open"_s;
+}
+
+void TestCli::openRefuses()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, message);
+    corvane::test::TempAppFolder app;
+    app.installShippedTemplates();
+    QTemporaryDir elsewhere;
+    QString path = elsewhere.filePath(u"hello-dolly"_s);
+    if (what == u"foreign")
+        corvane::test::writeFile(path + u"/plugin.php"_s, "<?php\n/*\nPlugin Name: Dolly\n*/\n");
+    QStringList arguments{u"--app-folder"_s, app.path(), u"--open"_s, path};
+    if (what == u"prefix")
+        arguments << u"--prefix"_s << kPrefix;
+
+    const CliRun run = runCli(arguments);
+
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(
+        run.err.contains(QString(message).replace(u"<path>"_s, QDir::toNativeSeparators(path))),
+        qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(QDir(app.path() + u"/plugin"_s).isEmpty());
+    QVERIFY(QDir(app.outputFolder()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCli)
