@@ -21,6 +21,10 @@ public:
     // A folder the user chooses, starting in startFolder; empty when the user
     // chose none.
     virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
+    // A file the user chooses among those that filter (as a file dialog's,
+    // "Plugins (*.zip)") names, starting in startFolder; empty when none.
+    virtual QString chooseFile(const QString& title, const QString& startFolder,
+                               const QString& filter) = 0;
     virtual void quit() = 0;
 };
 

@@ -27,5 +27,9 @@ int main(int argc, char* argv[])
     corvane::SystemProcessRunner runner;
     corvane::MainWindow window(folders, desktop, random, runner);
     window.show();
+    // "corvane PLUGIN" opens an earlier plugin (its ZIP or work folder), as a
+    // file browser's "Open With" does.
+    if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1)
+        window.openEarlierPlugin(arguments.at(1));
     return QApplication::exec();
 }

@@ -1,8 +1,10 @@
 #include "ui/mainwindow.h"
 
+#include "archive/archivepath.h"
 #include "archive/uploadlimit.h"
 #include "base/applicationname.h"
 #include "generator/addresshint.h"
+#include "generator/earlierplugin.h"
 #include "generator/publishedimages.h"
 #include "generator/publishingnote.h"
 #include "textutil/textfile.h"
@@ -33,6 +35,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QTextDocument>
 #include <QTimer>
@@ -324,6 +327,21 @@ QGridLayout* MainWindow::buildDetailsStep()
     m_prefixBox->setReadOnly(true);
     details->addWidget(makeLabel(QStringLiteral("Label18"), QStringLiteral("Prefix:"), this), 5, 0);
     details->addWidget(m_prefixBox, 5, 1);
+    m_openButton = new QPushButton(QStringLiteral("Open Earlier Plugin…"), this);
+    m_openButton->setObjectName(QStringLiteral("cmdOpenEarlierPlugin"));
+    m_openButton->setAccessibleName(QStringLiteral("Open Earlier Plugin"));
+    m_openButton->setAutoDefault(false);
+    m_openButton->setToolTip(
+        QStringLiteral("Open a plugin that Corvane made (its ZIP, or its work folder's "
+                       "plugin.php) to make its next version, which WordPress installs over the "
+                       "last one (Ctrl+O). A ZIP or work folder can also be dropped here."));
+    connect(m_openButton, &QPushButton::clicked, this, &MainWindow::onOpenClicked);
+    auto* open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, this, [this] {
+        if (!m_run->isRunning())
+            onOpenClicked();
+    });
+    details->addWidget(m_openButton, 5, 2, 1, 2);
     details->setColumnStretch(1, 3);
     details->setColumnStretch(3, 2);
     return details;
@@ -444,12 +462,12 @@ void MainWindow::arrangeFocusOrder()
 {
     // Tab goes as the eye does: row by row, top to bottom, each row from the
     // left; from Generate it wraps to the first step's heading.
-    QWidget* const order[] = {m_pluginNameEdit,  m_versionEdit,        m_pluginUriEdit,
-                              m_licenseEdit,     m_descriptionEdit,    m_authorEdit,
-                              m_authorUrlEdit,   m_prefixBox,          m_helpLink,
-                              m_addImagesButton, m_chooseImagesButton, m_brandingCheck,
-                              m_suggestionsLink, m_bannerUrlEdit,      m_bannerLinkEdit,
-                              m_generateButton,  m_quickOverviewLink};
+    QWidget* const order[] = {m_pluginNameEdit, m_versionEdit,     m_pluginUriEdit,
+                              m_licenseEdit,    m_descriptionEdit, m_authorEdit,
+                              m_authorUrlEdit,  m_prefixBox,       m_openButton,
+                              m_helpLink,       m_addImagesButton, m_chooseImagesButton,
+                              m_brandingCheck,  m_suggestionsLink, m_bannerUrlEdit,
+                              m_bannerLinkEdit, m_generateButton,  m_quickOverviewLink};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -555,6 +573,93 @@ void MainWindow::onChooseImagesClicked()
         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     if (!folder.isEmpty())
         takeImageFolders({folder});
+}
+
+void MainWindow::onOpenClicked()
+{
+    const QString path = m_desktop.chooseFile(
+        QStringLiteral("Open a Plugin That Corvane Made"), m_folders.outputFolder(),
+        QStringLiteral("Plugins made by Corvane (*.zip plugin.php)"));
+    if (!path.isEmpty())
+        openEarlierPlugin(path);
+}
+
+void MainWindow::openEarlierPlugin(const QString& path)
+{
+    // The images of the plugin in the making stay in its folder; the window
+    // then works on the other plugin, so the user says so first.
+    const QFileInfo info(path);
+    const QString openedPrefix = info.isDir() ? info.fileName()
+                                 : info.fileName() == u"plugin.php"
+                                     ? QFileInfo(info.absolutePath()).fileName()
+                                     : ArchiveTopFolder(path);
+    const QString work = m_folders.workFolder(m_prefix);
+    if (openedPrefix != m_prefix &&
+        !QDir(work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System |
+                            QDir::NoDotAndDotDot) &&
+        !m_desktop.ask(ApplicationName(),
+                       u"The images folder of the plugin in this window (" + m_prefix +
+                           u") holds files. They stay there, but the window then works on the "
+                           u"plugin you open.\n\n" +
+                           DisplayPath(work),
+                       QStringLiteral("Open"), QStringLiteral("Cancel"))) {
+        return;
+    }
+    if (const IoResult created = m_folders.createDataFolders(); !created.ok()) {
+        reportFailure(created.message());
+        return;
+    }
+    m_stopQuestion = QStringLiteral("The plugin is still being opened. Stop and close "
+                                    "Corvane?\n\nNothing of it is kept.");
+    m_run->start(QStringLiteral("Opening the plugin…"),
+                 [this, path, folders = m_folders,
+                  runner = &m_runner](const StopRequest& stop) -> BackgroundRun::Finish {
+                     const EarlierPlugin opened = OpenEarlierPlugin(path, folders, *runner, stop);
+                     return [this, opened](bool closing) { finishOpening(opened, closing); };
+                 });
+}
+
+void MainWindow::finishOpening(const EarlierPlugin& opened, bool closing)
+{
+    if (closing) {
+        close();
+        return;
+    }
+    switch (opened.status) {
+    case EarlierPlugin::Status::Refused:
+        m_desktop.showMessage(ApplicationName(), opened.message, Icon::Information);
+        return;
+    case EarlierPlugin::Status::Failed:
+        reportFailure(opened.message);
+        return;
+    case EarlierPlugin::Status::Stopped:
+        return;
+    case EarlierPlugin::Status::Opened:
+        break;
+    }
+    if (opened.fieldsRead)
+        showRequest(opened.request);
+    setPrefix(opened.request.prefix);
+    if (const QString note = NotCopiedNote(opened.skipped); !note.isEmpty())
+        m_desktop.showMessage(ApplicationName(), note, Icon::Warning);
+}
+
+void MainWindow::showRequest(const PluginRequest& request)
+{
+    m_pluginNameEdit->setText(request.name);
+    m_versionEdit->setText(request.version);
+    m_pluginUriEdit->setText(request.uri);
+    m_licenseEdit->setText(request.license);
+    m_descriptionEdit->setPlainText(request.description);
+    m_authorEdit->setText(request.author);
+    m_authorUrlEdit->setText(request.authorUrl);
+    m_bannerUrlEdit->setText(request.bannerUrl);
+    m_bannerLinkEdit->setText(request.bannerLinkTo);
+    // After the banner boxes, whose changes tick it.
+    m_brandingCheck->setChecked(request.addBranding);
+    // The next version is what a user opens a plugin for.
+    m_versionEdit->setFocus();
+    m_versionEdit->selectAll();
 }
 
 void MainWindow::takeImageFolders(const QStringList& folders)
@@ -665,24 +770,44 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
+    QStringList plugins;
     QStringList folders;
     QStringList others;
     for (const QUrl& url : event->mimeData()->urls()) {
         const QString path = QDir::cleanPath(url.toLocalFile());
-        if (QFileInfo(path).isDir())
+        const QFileInfo info(path);
+        // A ZIP, or a folder that holds a plugin.php, is a plugin to open;
+        // it is Corvane's or refused when opened.
+        if ((info.isFile() && (info.suffix().compare(u"zip", Qt::CaseInsensitive) == 0 ||
+                               info.fileName() == u"plugin.php")) ||
+            (info.isDir() && QFileInfo(path + u"/plugin.php").isFile()))
+            plugins.append(path);
+        else if (info.isDir())
             folders.append(path);
         else
             others.append(path);
     }
     event->acceptProposedAction();
+    if (plugins.size() > 1 || (!plugins.isEmpty() && !folders.isEmpty())) {
+        m_desktop.showMessage(ApplicationName(),
+                              QStringLiteral("Drop one plugin at a time, and its images after it "
+                                             "is open."),
+                              Icon::Information);
+        return;
+    }
+    if (!plugins.isEmpty()) {
+        openEarlierPlugin(plugins.first());
+        return;
+    }
     if (!others.isEmpty()) {
         QStringList shown;
         for (const QString& other : others)
             shown.append(DisplayPath(other));
         m_desktop.showMessage(
             ApplicationName(),
-            u"Only folders can be dropped here: a folder of images becomes one group, a folder of "
-            u"such folders adds a group for each. Not taken:\n\n" +
+            u"Only folders and plugins can be dropped here: a folder of images becomes one group, "
+            u"a folder of such folders adds a group for each, and a ZIP or work folder that "
+            u"Corvane made is opened. Not taken:\n\n" +
                 shown.join(u'\n'),
             Icon::Information);
     }

@@ -24,6 +24,7 @@ namespace corvane {
 
 class BackgroundRun;
 class ClickableLabel;
+struct EarlierPlugin;
 struct GroupsCopy;
 struct PublishedImages;
 
@@ -51,6 +52,10 @@ public:
     // gives them: a folder of images becomes a group, a folder of groups
     // adds its groups; a group of the same name is replaced.
     void takeImageFolders(const QStringList& folders);
+    // Opens a plugin that Corvane made earlier (its ZIP, its work folder or
+    // the plugin.php in there) to make its next version: its prefix and
+    // every field come from it.
+    void openEarlierPlugin(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -62,6 +67,7 @@ private:
     void initialise();
     void onAddImagesClicked();
     void onChooseImagesClicked();
+    void onOpenClicked();
     void onSuggestionsClicked();
     void onQuickOverviewClicked();
     void onHelpClicked();
@@ -85,6 +91,8 @@ private:
     bool ensureWorkFolder();
     void finishGeneration(const GenerationOutcome& outcome, bool closing);
     void finishCopy(const QStringList& folders, const QList<GroupsCopy>& copies, bool closing);
+    void finishOpening(const EarlierPlugin& opened, bool closing);
+    void showRequest(const PluginRequest& request);
     // What Generate would publish, listed again off the user-interface thread
     // shortly after the work folder changed.
     void refreshPublishing();
@@ -117,6 +125,7 @@ private:
     QLineEdit* m_authorEdit = nullptr;
     QLineEdit* m_authorUrlEdit = nullptr;
     QLineEdit* m_prefixBox = nullptr;
+    QPushButton* m_openButton = nullptr;
     QPushButton* m_addImagesButton = nullptr;
     QPushButton* m_chooseImagesButton = nullptr;
     QLabel* m_publishingLabel = nullptr;

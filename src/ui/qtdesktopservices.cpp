@@ -97,6 +97,12 @@ QString QtDesktopServices::chooseFolder(const QString& title, const QString& sta
                                              QFileDialog::ShowDirsOnly);
 }
 
+QString QtDesktopServices::chooseFile(const QString& title, const QString& startFolder,
+                                      const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, startFolder, filter);
+}
+
 void QtDesktopServices::quit()
 {
     QCoreApplication::quit();

@@ -14,6 +14,8 @@ public:
              const QString& no) override;
     bool openFolder(const QString& path) override;
     QString chooseFolder(const QString& title, const QString& startFolder) override;
+    QString chooseFile(const QString& title, const QString& startFolder,
+                       const QString& filter) override;
     void quit() override;
 };
 

@@ -8,4 +8,4 @@
 const path = require('node:path');
 const { forEachSiteAllFiles } = require('./lib/site-setup');
 
-forEachSiteAllFiles(['plugins', 'classic', 'block-toolbar', 'media-tab'].map((name) => path.join(__dirname, `${name}.test.js`)));
+forEachSiteAllFiles(['plugins', 'classic', 'block-toolbar', 'media-tab', 'next-version'].map((name) => path.join(__dirname, `${name}.test.js`)));

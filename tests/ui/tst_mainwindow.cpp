@@ -318,14 +318,23 @@ void TestMainWindow::tabVisitsEveryControlInOrder()
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("txtPlugin_Name"));
 
     // As the controls stand on screen, row by row, from the left.
-    const QStringList order = {u"txtPlugin_Version"_s,   u"txtPlugin_Uri"_s,
-                               u"txtPlugin_License"_s,   u"txtPlugin_Description"_s,
-                               u"txtPlugin_Author"_s,    u"txtPlugin_AuthorUrl"_s,
-                               u"txtPlugin_Prefix"_s,    u"Label3"_s,
-                               u"cmdOpenImagesFolder"_s, u"cmdChooseImageFolders"_s,
-                               u"chkAddBranding"_s,      u"Label13"_s,
-                               u"txtBanner_url"_s,       u"txtBanner_linkto"_s,
-                               u"vbtnGenerate"_s,        u"Label16"_s,
+    const QStringList order = {u"txtPlugin_Version"_s,
+                               u"txtPlugin_Uri"_s,
+                               u"txtPlugin_License"_s,
+                               u"txtPlugin_Description"_s,
+                               u"txtPlugin_Author"_s,
+                               u"txtPlugin_AuthorUrl"_s,
+                               u"txtPlugin_Prefix"_s,
+                               u"cmdOpenEarlierPlugin"_s,
+                               u"Label3"_s,
+                               u"cmdOpenImagesFolder"_s,
+                               u"cmdChooseImageFolders"_s,
+                               u"chkAddBranding"_s,
+                               u"Label13"_s,
+                               u"txtBanner_url"_s,
+                               u"txtBanner_linkto"_s,
+                               u"vbtnGenerate"_s,
+                               u"Label16"_s,
                                u"txtPlugin_Name"_s};
     QPoint previous = QApplication::focusWidget()->mapTo(&f.window, QPoint());
     for (const QString& next : order) {

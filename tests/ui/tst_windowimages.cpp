@@ -231,7 +231,7 @@ void TestWindowImages::whatCannotBeTakenIsSaid_data()
 {
     QTest::addColumn<QString>("dropped");
     QTest::addColumn<QString>("said");
-    QTest::newRow("a file") << u"photo.png"_s << u"Only folders can be dropped here"_s;
+    QTest::newRow("a file") << u"photo.png"_s << u"Only folders and plugins can be dropped here"_s;
     QTest::newRow("an empty folder")
         << u"Empty"_s << u"holds neither images nor folders of images"_s;
     QTest::newRow("the application folder") << u"<app>"_s << u"lies inside the application"_s;

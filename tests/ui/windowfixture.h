@@ -40,9 +40,11 @@ public:
     // The answer to each question; no, unless a test says otherwise.
     std::function<bool(const Question&)> answer = [](const Question&) { return false; };
     QStringList openedFolders;
-    // The folders the user will choose, in turn; none once they are used up.
+    // The folders or files the user will choose, in turn; none once they are
+    // used up.
     QStringList foldersToChoose;
     QStringList chooserStarts;
+    QStringList fileFilters;
     int quitCalls = 0;
     bool folderOpens = true;
 
@@ -64,6 +66,13 @@ public:
     QString chooseFolder(const QString& /*title*/, const QString& startFolder) override
     {
         chooserStarts.append(startFolder);
+        return foldersToChoose.isEmpty() ? QString() : foldersToChoose.takeFirst();
+    }
+    QString chooseFile(const QString& /*title*/, const QString& startFolder,
+                       const QString& filter) override
+    {
+        chooserStarts.append(startFolder);
+        fileFilters.append(filter);
         return foldersToChoose.isEmpty() ? QString() : foldersToChoose.takeFirst();
     }
     void quit() override { ++quitCalls; }

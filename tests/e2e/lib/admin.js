@@ -47,6 +47,37 @@ async function uploadAndActivate(page, site, zip) {
   return { status: redirect.status(), location: redirect.headers().location || '' };
 }
 
+// Uploads a plugin ZIP whose folder is installed already, as a user does to
+// update it: Plugins > Add New > Upload Plugin, then "Replace current with
+// uploaded" on the page that compares the two. Returns that page's heading
+// and the result page's text.
+async function uploadReplacing(page, site, zip) {
+  await page.goto(`${site.url}/wp-admin/plugin-install.php`);
+  await page.click('a.upload-view-toggle');
+  await page.setInputFiles('#pluginzip', zip);
+  await Promise.all([page.waitForNavigation(), page.click('#install-plugin-submit')]);
+  const replace = page.locator('a.update-from-upload-overwrite');
+  if ((await replace.count()) === 0) {
+    const message = (await page.locator('#wpbody-content').innerText()).trim();
+    throw new Error(`${site.label}: uploading ${zip} offered no "Replace current with uploaded":\n${message}`);
+  }
+  const comparison = (await page.locator('#wpbody-content').innerText()).trim();
+  await Promise.all([page.waitForNavigation(), replace.click()]);
+  await page.waitForLoadState('load');
+  return { comparison, result: (await page.locator('#wpbody-content').innerText()).trim() };
+}
+
+// The rows of the plugins list: file, name, version and whether active.
+async function pluginRows(page, site) {
+  await page.goto(`${site.url}/wp-admin/plugins.php`);
+  return page.locator('table.plugins tr[data-plugin]').evaluateAll((rows) => rows.map((row) => ({
+    plugin: row.dataset.plugin,
+    name: row.querySelector('.plugin-title strong')?.textContent.trim(),
+    version: (row.querySelector('.plugin-version-author-uri')?.textContent.match(/Version ([^\s|]+)/) || [])[1],
+    active: row.classList.contains('active'),
+  })));
+}
+
 async function deactivate(page, site, pluginFile) {
   await page.goto(`${site.url}/wp-admin/plugins.php`);
   const link = page.locator(`tr[data-plugin="${pluginFile}"] span.deactivate a`);
@@ -74,4 +105,4 @@ async function addUser(page, role) {
   return user;
 }
 
-module.exports = { logIn, addUser, uploadAndActivate, activate, deactivate, activePlugins };
+module.exports = { logIn, addUser, uploadAndActivate, uploadReplacing, pluginRows, activate, deactivate, activePlugins };

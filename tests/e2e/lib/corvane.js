@@ -4,7 +4,7 @@
 // build/Corvane's own plugin/ and output/ folders.
 const fs = require('node:fs');
 const path = require('node:path');
-const { execFileSync } = require('node:child_process');
+const { execFileSync, spawnSync } = require('node:child_process');
 const { writeImages } = require('./fixtures');
 
 function makeAppFolder(cli, dir) {
@@ -48,4 +48,18 @@ function generatePlugin({ cli, dir, fixture, prefix, banner }) {
   return { zip, prefix, workFolder: path.join(appFolder, 'plugin', prefix) };
 }
 
-module.exports = { generatePlugin };
+// Makes the next version of a plugin that generatePlugin made, as its maker
+// does on another machine: the work folder is gone, and corvane-cli --open
+// restores it from the ZIP; images, when given, become its groups. Returns
+// the new ZIP's path and what corvane-cli said on stderr.
+function nextVersion({ cli, plugin, version, images }) {
+  const appFolder = path.dirname(path.dirname(plugin.workFolder));
+  fs.rmSync(plugin.workFolder, { recursive: true, force: true });
+  const args = ['--open', plugin.zip, '--plugin-version', version, '--app-folder', appFolder, '--quiet'];
+  if (images) args.push('--images', images);
+  const run = spawnSync(cli, args, { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`corvane-cli --open exited with ${run.status}:\n${run.stderr}`);
+  return { zip: run.stdout.trim(), stderr: run.stderr };
+}
+
+module.exports = { generatePlugin, nextVersion };
