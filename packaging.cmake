@@ -16,9 +16,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "p7zip-full")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # The window's fonts: it falls back to the system's font without them. The
 # image-format plugins read WebP sources for small previews; without them such
-# an image's menu entry shows the image itself.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-open-sans, fonts-wine, qt6-image-formats-plugins")
+# an image's menu entry shows the image itself. xdg-open (xdg-utils) shows the
+# images and output folders in the desktop's file browser; without it the
+# window names the folder to open by hand.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-open-sans, fonts-wine, qt6-image-formats-plugins, xdg-utils")
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
 include(CPack)

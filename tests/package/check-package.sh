@@ -19,7 +19,11 @@ fail() {
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 desktop-file-validate "$stage/usr/share/applications/$app_id.desktop"
-appstreamcli validate --no-net --explain "$stage/usr/share/metainfo/$app_id.metainfo.xml"
+metainfo=$stage/usr/share/metainfo/$app_id.metainfo.xml
+appstreamcli validate --no-net --explain "$metainfo"
+# Software centres show the homepage and the screenshots.
+grep -q '<url type="homepage">https://' "$metainfo" || fail "$metainfo names no homepage"
+[ "$(grep -c '<screenshot' "$metainfo")" -ge 2 ] || fail "$metainfo shows no screenshots"
 
 # An installed corvane-cli reads the installed templates and writes into the
 # user's data folder, never beside itself.
@@ -50,4 +54,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for needed in p7zip-full libqt6widgets6 libqt6core6; do
     [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed: $depends"
 done
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[[ ", $recommends," == *", xdg-utils,"* ]] || fail "Recommends lacks xdg-utils: $recommends"
+dpkg-deb -f "$deb" Homepage | grep -q '^https://' || fail "the package names no Homepage"
 echo "check-package: $(basename "$deb") holds $(wc -l <"$work/files") files; Depends: $depends"
