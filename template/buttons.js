@@ -63,6 +63,13 @@
 	function entryText(image) {
 		return image.text !== '' ? image.text : image.value;
 	}
+	// Screen readers hear what went in, where sighted users see it.
+	function announceInserted(image) {
+		var a11y = window.wp && window.wp.a11y;
+		if (a11y && a11y.speak) {
+			a11y.speak('Image inserted: ' + entryText(image));
+		}
+	}
 	// A group of more than partSize images opens as parts of nearly equal
 	// size, none larger than partSize, each labelled by its first and last
 	// entry texts: menus stay quick to open and to scan. Smaller groups are
@@ -110,6 +117,7 @@
 					},
 					onclick: function () {
 						editor.insertContent(editor.dom.createHTML('img', {src: src, alt: image.text}));
+						announceInserted(image);
 					}
 				};
 			}
@@ -172,7 +180,13 @@
 						type: 'core/image',
 						attributes: {url: imageUrl(scriptFolder, group, image), alt: image.text}
 					}));
+					// The caret goes back into the text, after the image, as
+					// after core's own inline image; moved before the menu
+					// closes, so that the menu does not hand the focus back
+					// to its button, where the next key would open it again.
+					props.onFocus();
 					onClose();
+					announceInserted(image);
 				}
 			}, el('img', {className: pluginId + '-preview', src: previewUrl(scriptFolder, group, image), alt: '', loading: 'lazy'}),
 			el('span', {className: pluginId + '-entry-text'}, entryText(image)));

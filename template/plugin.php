@@ -51,7 +51,7 @@ function #PLUGIN_PREFIX#_script_version() {
 // at once instead of fetching the script first. The filter above stays the
 // way TinyMCE learns of the plugin.
 function #PLUGIN_PREFIX#_print_editor_script() {
-	wp_register_script( '#PLUGIN_PREFIX#-editor-button', plugins_url( 'buttons.js', __FILE__ ), array(), #PLUGIN_PREFIX#_script_version(), true );
+	wp_register_script( '#PLUGIN_PREFIX#-editor-button', plugins_url( 'buttons.js', __FILE__ ), array( 'wp-a11y' ), #PLUGIN_PREFIX#_script_version(), true );
 	wp_print_scripts( '#PLUGIN_PREFIX#-editor-button' );
 }
 // The block editor runs the same script as TinyMCE; the script finds out by
@@ -63,7 +63,7 @@ function #PLUGIN_PREFIX#_enqueue_block_editor_script() {
 	wp_register_script(
 		'#PLUGIN_PREFIX#-block-editor',
 		plugins_url( 'buttons.js', __FILE__ ),
-		array( 'wp-block-editor', 'wp-components', 'wp-data', 'wp-element', 'wp-rich-text' ),
+		array( 'wp-a11y', 'wp-block-editor', 'wp-components', 'wp-data', 'wp-element', 'wp-rich-text' ),
 		#PLUGIN_PREFIX#_script_version(),
 		true
 	);

@@ -90,6 +90,25 @@ forEachSite(__filename, (sut) => {
     }
   });
 
+  // Typing on after an insert must write text, not reopen the menu and
+  // insert again: the caret is back in the text, after the new image.
+  sut.test('block editor: after an insert from the toolbar menu, by mouse or by keyboard, the caret is in the text after the image and a screen reader hears what went in', async () => {
+    const { site, page, stars } = sut;
+    const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+    await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'Before' });
+    await blockEditor.chooseEntry(page, fixtures.stars.name, 'Stars', 'Gold Star');
+    assert.deepEqual(await blockEditor.focusedElement(page), { tag: 'p', editable: true, text: 'Before' });
+    assert.equal(await blockEditor.spoken(page), 'Image inserted: Gold Star');
+    await page.keyboard.type(' by mouse ');
+    await blockEditor.chooseEntryByKeyboard(page, fixtures.stars.name, 'Silver Star');
+    assert.equal(await blockEditor.spoken(page), 'Image inserted: Silver Star');
+    await page.keyboard.type(' by keyboard');
+    const gold = { tag: 'img', src: imageUrl(site, stars, 'stars', 'gold-star.png'), alt: 'Gold Star' };
+    const silver = { tag: 'img', src: imageUrl(site, stars, 'stars', 'silver_star.jpg'), alt: 'Silver Star' };
+    const edited = await blockEditor.editedContent(page);
+    assert.deepEqual(await paragraphNodes(page, edited.content), [['Before', gold, ' by mouse ', silver, ' by keyboard']]);
+  });
+
   sut.test('block editor: a long menu scrolls within the screen', async () => {
     const { site, page, catalogue } = sut;
     await page.setViewportSize({ width: 1280, height: 520 });

@@ -269,8 +269,8 @@ function textContent(node) {
 
 // The toolbar menu as the dropdown renders it; read() gives
 // [{label, entries: [{text, preview, disabled, onClick}]}] as shown now.
-function toolbarMenu(page, format, onChange) {
-  const controls = format.settings.edit({ value: 'VALUE', onChange });
+function toolbarMenu(page, format, onChange, onFocus = () => {}) {
+  const controls = format.settings.edit({ value: 'VALUE', onChange, onFocus });
   const dropdown = findElement(controls, 'ToolbarDropdownMenu');
   const content = dropdown.children[0]({ onClose: () => {} });
   return () => {
@@ -287,8 +287,8 @@ function toolbarMenu(page, format, onChange) {
   };
 }
 
-function toolbarSections(page, format, onChange) {
-  return toolbarMenu(page, format, onChange)();
+function toolbarSections(page, format, onChange, onFocus) {
+  return toolbarMenu(page, format, onChange, onFocus)();
 }
 
 describe('one script for the block editor too', () => {
@@ -329,7 +329,12 @@ describe('one script for the block editor too', () => {
     const page = blockEditorPage();
     page.run(path.join(first.workFolder, 'buttons.js'), `${SITE_PLUGINS}/plugin_11/buttons.js?ver=1`);
     const changes = [];
-    const sections = toolbarSections(page, page.registered.formats[0], (value) => changes.push(value));
+    // Each insert hands the focus back to the text once the change is made.
+    const steps = [];
+    const sections = toolbarSections(page, page.registered.formats[0], (value) => {
+      changes.push(value);
+      steps.push('change');
+    }, () => steps.push('focus'));
     assert.deepEqual(sections.map(({ label, entries }) => ({ text: label, items: entries.map((entry) => (entry.disabled ? `(${entry.text})` : entry.text)) })),
       fixtures.expectedMenu(fixtures.catalogue).map(({ text, items }) => ({ text, items: items.map((entry) => (entry === 'No images' ? '(No images)' : entry)) })));
     const classic = runButtonScript(path.join(first.workFolder, 'buttons.js'), 'plugin_11');
@@ -338,6 +343,7 @@ describe('one script for the block editor too', () => {
       return classic.inserted.at(-1).attributes;
     });
     for (const entry of sections.flatMap((section) => section.entries).filter((e) => !e.disabled)) entry.onClick();
+    assert.deepEqual(steps, changes.flatMap(() => ['change', 'focus']));
     assert.deepEqual(plain(changes.map((change) => ({ value: change.value, type: change.object.type, src: change.object.attributes.url, alt: change.object.attributes.alt }))),
       plain(classicInserts.map(({ src, alt }) => ({ value: 'VALUE', type: 'core/image', src, alt }))));
     const items = [];
