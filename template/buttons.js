@@ -191,10 +191,14 @@
 			}, el('img', {className: pluginId + '-preview', src: previewUrl(scriptFolder, group, image), alt: '', loading: 'lazy'}),
 			el('span', {className: pluginId + '-entry-text'}, entryText(image)));
 		}
+		// The arrow points the way the text runs.
+		function forwardArrow() {
+			return wp.i18n && wp.i18n.isRTL && wp.i18n.isRTL() ? '\u2039' : '\u203a';
+		}
 		function partEntry(key, label, onOpen) {
 			return el(components.MenuItem, {key: key, className: pluginId + '-part', onClick: onOpen},
 				el('span', {className: pluginId + '-entry-text'}, label),
-				el('span', {className: pluginId + '-part-arrow', 'aria-hidden': 'true'}, '\u203a'));
+				el('span', {className: pluginId + '-part-arrow', 'aria-hidden': 'true'}, forwardArrow()));
 		}
 		// The menu shows every group; a long group lists its parts, and a
 		// part, once chosen, takes the menu's place until Back is chosen.

@@ -63,7 +63,7 @@ function #PLUGIN_PREFIX#_enqueue_block_editor_script() {
 	wp_register_script(
 		'#PLUGIN_PREFIX#-block-editor',
 		plugins_url( 'buttons.js', __FILE__ ),
-		array( 'wp-a11y', 'wp-block-editor', 'wp-components', 'wp-data', 'wp-element', 'wp-rich-text' ),
+		array( 'wp-a11y', 'wp-block-editor', 'wp-components', 'wp-data', 'wp-element', 'wp-i18n', 'wp-rich-text' ),
 		#PLUGIN_PREFIX#_script_version(),
 		true
 	);

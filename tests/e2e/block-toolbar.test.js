@@ -9,6 +9,7 @@ const blockEditor = require('./lib/blockeditor');
 const fixtures = require('./lib/fixtures');
 const {
   imageUrl, expectedSections, shownSections, assertImagesLoad, pluginImagesFetched, paragraphNodes, largeGroup, longGroup, LONG_COUNT,
+  inRightToLeft, previewGaps,
 } = require('./lib/checks');
 
 forEachSite(__filename, (sut) => {
@@ -107,6 +108,22 @@ forEachSite(__filename, (sut) => {
     const silver = { tag: 'img', src: imageUrl(site, stars, 'stars', 'silver_star.jpg'), alt: 'Silver Star' };
     const edited = await blockEditor.editedContent(page);
     assert.deepEqual(await paragraphNodes(page, edited.content), [['Before', gold, ' by mouse ', silver, ' by keyboard']]);
+  });
+
+  // In a right-to-left admin the menu is mirrored: each preview stands at
+  // the start (right) of its entry with the same gap to its text.
+  sut.test('block editor: right to left, the toolbar menu keeps each preview apart from its text, mirrored', async () => {
+    const { site, page, catalogue } = sut;
+    await inRightToLeft(sut, async () => {
+      const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+      assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
+      await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'RTL' });
+      await blockEditor.readMenu(page, fixtures.catalogue.name);
+      const toolbar = await previewGaps(page.mainFrame(), `.${catalogue.prefix}-menu [role="menuitem"]`, `.${catalogue.prefix}-preview`, `.${catalogue.prefix}-entry-text`);
+      assert.equal(toolbar.length, 8);
+      assert.deepEqual(toolbar, toolbar.map(() => ({ gap: 8, rightOfText: true })));
+      await blockEditor.closeMenu(page);
+    });
   });
 
   sut.test('block editor: a long menu scrolls within the screen', async () => {

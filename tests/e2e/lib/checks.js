@@ -153,7 +153,36 @@ function longGroup(sut, plugin, fixture) {
   };
 }
 
+// Runs body with the site's admin in a right-to-left language, as a
+// right-to-left translation of WordPress says it is; no language pack needed.
+async function inRightToLeft(sut, body) {
+  const rtl = path.join(sut.site.contentDir, 'mu-plugins', 'corvane-e2e-rtl.php');
+  fs.writeFileSync(rtl, `<?php
+add_filter( 'gettext_with_context', function ( $translation, $text, $context ) {
+	return ( 'text direction' === $context && 'ltr' === $text ) ? 'rtl' : $translation;
+}, 10, 3 );
+`);
+  try {
+    await body();
+  } finally {
+    fs.rmSync(rtl, { force: true });
+  }
+}
+
+// Where each entry of the open menus has its preview, and how far from its
+// text, once the menus' opening animations (a scaling) are over.
+function previewGaps(frame, entries, preview, text) {
+  return frame.locator(entries).evaluateAll(async (items, [p, t]) => {
+    await Promise.all(document.getAnimations().filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+      .map((animation) => animation.finished.catch(() => {})));
+    return items.filter((item) => item.offsetParent !== null && item.querySelector(p) && item.querySelector(t))
+      .map((item) => [item.querySelector(p), item.querySelector(t)].map((node) => node.getBoundingClientRect()))
+      .map(([picture, words]) => ({ gap: Math.round(picture.left - words.right), rightOfText: picture.left >= words.right }));
+  }, [preview, text]);
+}
+
 module.exports = {
+  inRightToLeft, previewGaps,
   encodeSegment, imageUrl, expectedTree, expectedSections, shownSections, shownTree, installedFiles,
   assertImagesLoad, assertButtonIcon, assertScriptsLoadedWithPage, assertPreviewsLoaded, pluginImagesFetched, paragraphNodes,
   naturalSizes, largeGroup, longGroup, LONG_COUNT,
