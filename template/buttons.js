@@ -15,6 +15,12 @@
 	];
 	var noImages = 'No images';
 	var noGroups = 'No image groups';
+	var noMatches = 'No images found';
+	var backText = 'Back';
+	var searchPlaceholder = 'Search images';
+	function moreMatches(count) {
+		return count + ' more: type more of the name';
+	}
 	var script = document.currentScript;
 	// The script lies in the plugin's top folder; TinyMCE hands its plugins
 	// the same folder as their url.
@@ -91,6 +97,10 @@
 	function partOf(images) {
 		return {label: entryText(images[0]) + ' \u2013 ' + entryText(images[images.length - 1]), images: images};
 	}
+	// Beyond a screenful of entries the toolbar menu offers a search.
+	var searchable = groups.reduce(function (count, group) {
+		return count + group.images.length;
+	}, 0) > 20;
 
 	function registerTinymceButton(tinymce) {
 		// {raw: ...} keeps TinyMCE from translating a name that happens to
@@ -196,33 +206,135 @@
 			return wp.i18n && wp.i18n.isRTL && wp.i18n.isRTL() ? '\u2039' : '\u203a';
 		}
 		function partEntry(key, label, onOpen) {
-			return el(components.MenuItem, {key: key, className: pluginId + '-part', onClick: onOpen},
+			// A part replaces the list with a list of its own: announced so.
+			return el(components.MenuItem, {key: key, className: pluginId + '-part', onClick: onOpen, 'aria-haspopup': 'true', 'data-part': key},
 				el('span', {className: pluginId + '-entry-text'}, label),
 				el('span', {className: pluginId + '-part-arrow', 'aria-hidden': 'true'}, forwardArrow()));
 		}
+		// The entries whose text holds query, group by group, at most
+		// partSize of them: {sections: [{group, images}], more}.
+		function matches(query) {
+			var wanted = query.toLocaleLowerCase();
+			var shown = 0;
+			var more = 0;
+			var sections = [];
+			groups.forEach(function (group) {
+				var images = [];
+				group.images.forEach(function (image) {
+					if (entryText(image).toLocaleLowerCase().indexOf(wanted) === -1) {
+						return;
+					}
+					if (shown < partSize) {
+						images.push(image);
+						shown++;
+					} else {
+						more++;
+					}
+				});
+				if (images.length) {
+					sections.push({group: group, images: images});
+				}
+			});
+			return {sections: sections, more: more};
+		}
+		function searchBody(props, onClose, query) {
+			var found = matches(query);
+			if (found.sections.length === 0) {
+				return el(components.MenuGroup, null, placeholder(0, noMatches));
+			}
+			return found.sections.map(function (section, s) {
+				var entries = section.images.map(function (image, i) {
+					return imageEntry(props, onClose, section.group, image, i);
+				});
+				if (s === found.sections.length - 1 && found.more > 0) {
+					entries.push(placeholder('more', moreMatches(found.more)));
+				}
+				return el(components.MenuGroup, {key: s, label: section.group.title}, entries);
+			});
+		}
+		function menuItems(root) {
+			return Array.prototype.filter.call(root.querySelectorAll('[role="menuitem"]'), function (item) {
+				return !item.disabled && item.getAttribute('aria-disabled') !== 'true';
+			});
+		}
 		// The menu shows every group; a long group lists its parts, and a
-		// part, once chosen, takes the menu's place until Back is chosen.
+		// part, once chosen, takes the menu's place until Back (or Escape).
+		// A menu of many entries has a search field at its top, which looks
+		// through every group as one types.
 		function MenuContent(content) {
 			var props = content.props;
 			var onClose = content.onClose;
 			var state = wp.element.useState(null);
 			var openPart = state[0];
 			var setOpenPart = state[1];
+			var search = wp.element.useState('');
+			var query = search[0];
+			var setQuery = search[1];
 			var container = wp.element.useRef(null);
+			var searchField = wp.element.useRef(null);
+			var cameFrom = wp.element.useRef(null);
+			function back() {
+				cameFrom.current = openPart.group + '-' + openPart.part;
+				setOpenPart(null);
+			}
 			wp.element.useEffect(function () {
-				var first = container.current && container.current.querySelector('[role="menuitem"]');
-				if (first) {
-					first.focus();
+				var root = container.current;
+				var target;
+				if (!root) {
+					return;
+				}
+				if (openPart) {
+					target = menuItems(root)[0];
+				} else if (cameFrom.current) {
+					target = root.querySelector('[data-part="' + cameFrom.current + '"]');
+					cameFrom.current = null;
+				} else {
+					target = searchField.current || menuItems(root)[0];
+				}
+				if (target) {
+					target.focus();
 				}
 			}, [openPart]);
+			// Listened for on the element itself: the popover closes on an
+			// Escape that reaches it unless the key was taken here first.
+			wp.element.useEffect(function () {
+				var root = container.current;
+				function onKeyDown(event) {
+					var items = menuItems(root);
+					var onEntry = event.target.getAttribute && event.target.getAttribute('role') === 'menuitem';
+					var target = null;
+					if (event.key === 'Escape' && openPart) {
+						back();
+					} else if (onEntry && (event.key === 'Home' || event.key === 'End')) {
+						target = event.key === 'Home' ? items[0] : items[items.length - 1];
+					} else if (event.target === searchField.current && event.key === 'ArrowDown') {
+						target = items[0];
+					} else {
+						return;
+					}
+					event.preventDefault();
+					event.stopPropagation();
+					if (target) {
+						target.focus();
+					}
+				}
+				if (!root) {
+					return undefined;
+				}
+				root.addEventListener('keydown', onKeyDown);
+				return function () {
+					root.removeEventListener('keydown', onKeyDown);
+				};
+			}, [openPart]);
 			var body;
-			if (openPart) {
+			var trimmed = query.trim();
+			if (trimmed !== '') {
+				body = searchBody(props, onClose, trimmed);
+			} else if (openPart) {
 				var group = groups[openPart.group];
 				var part = groupParts(group)[openPart.part];
 				body = el(components.MenuGroup, {label: group.title + ': ' + part.label},
-					el(components.MenuItem, {key: 'back', className: pluginId + '-back', onClick: function () {
-						setOpenPart(null);
-					}}, 'Back'),
+					el(components.MenuItem, {key: 'back', className: pluginId + '-back', onClick: back}, backText),
 					part.images.map(function (image, i) {
 						return imageEntry(props, onClose, group, image, i);
 					}));
@@ -232,7 +344,7 @@
 				body = groups.map(function (group, g) {
 					var parts = groupParts(group);
 					var entries = parts ? parts.map(function (part, p) {
-						return partEntry(p, part.label, function () {
+						return partEntry(g + '-' + p, part.label, function () {
 							setOpenPart({group: g, part: p});
 						});
 					}) : group.images.map(function (image, i) {
@@ -241,7 +353,19 @@
 					return el(components.MenuGroup, {key: g, label: group.title}, entries.length ? entries : placeholder(0, noImages));
 				});
 			}
-			return el('div', {ref: container, className: pluginId + '-menu-content'}, body);
+			var field = searchable ? el('div', {className: pluginId + '-search'},
+				el('input', {
+					ref: searchField,
+					type: 'search',
+					className: pluginId + '-search-field',
+					placeholder: searchPlaceholder,
+					'aria-label': searchPlaceholder,
+					value: query,
+					onChange: function (event) {
+						setQuery(event.target.value);
+					}
+				})) : null;
+			return el('div', {ref: container, className: pluginId + '-menu-content'}, field, body);
 		}
 		function ToolbarMenu(props) {
 			return el(wp.blockEditor.BlockControls, {group: 'other'},

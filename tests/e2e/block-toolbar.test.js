@@ -29,6 +29,7 @@ forEachSite(__filename, (sut) => {
       assert.deepEqual(icon, { src: `${site.url}/wp-content/plugins/${plugin.prefix}/custom-icon.png`, width: 20, height: 20, loaded: true });
       const tree = await blockEditor.readMenu(page, fixture.name);
       assert.deepEqual(shownSections(tree), expectedSections(site, plugin, fixture));
+      assert.equal(await page.locator('.components-dropdown-menu__menu').last().getByRole('searchbox').count(), 0, 'a menu of a few entries has a search field');
       for (const item of tree.flatMap((group) => group.items).filter((entry) => entry.preview)) {
         assert.ok(item.loaded, `the preview of "${item.text}" did not load`);
         assert.ok(item.previewBox.width >= 24 && item.previewBox.height >= 24, `the preview of "${item.text}" is too small`);
@@ -187,6 +188,79 @@ forEachSite(__filename, (sut) => {
       await opened.getByRole('menuitem', { name: 'Image 150', exact: true }).click();
       const edited = await blockEditor.editedContent(page);
       assert.deepEqual(await paragraphNodes(page, edited.content), [['Long ', { tag: 'img', ...last }]]);
+    });
+  });
+
+    // A menu of more than 20 entries: a search field at its top, which
+  // looks through every group and part as one types, and the keys of a
+  // list (Home, End, Escape back out of a part).
+  sut.test('block editor: a long toolbar menu searches as one types, and is walked with the keys of a list', async () => {
+    const { site, page } = sut;
+    const fixture = fixtures.longGroup(150);
+    await sut.withPlugin('long-search', fixture, 'plugin_606707808', async (long) => {
+      const parts = ['Image 001 – Image 075', 'Image 076 – Image 150'];
+      const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+      await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'Found ' });
+      await blockEditor.toolbarButton(page, fixture.name).click();
+      const menu = page.locator('.components-dropdown-menu__menu').last();
+      const field = menu.getByRole('searchbox', { name: 'Search images' });
+      await field.waitFor();
+      const focused = () => page.evaluate(() => document.activeElement?.textContent.replace(/[\u203a\u2039]/g, '') ?? null);
+      const shown = () => menu.evaluate((element) => [...element.querySelectorAll('.components-menu-group')].map((group) => [
+        group.querySelector('.components-menu-group__label')?.textContent ?? null,
+        [...group.querySelectorAll('[role="menuitem"]')].map((item) => item.textContent.replace(/[\u203a\u2039]/g, '')),
+      ]));
+      assert.ok(await field.evaluate((input) => input === document.activeElement), 'the search field has the focus as the menu opens');
+      await page.keyboard.type('image 14');
+      assert.deepEqual(await shown(), [['Long', ['Image 140', 'Image 141', 'Image 142', 'Image 143', 'Image 144', 'Image 145', 'Image 146', 'Image 147', 'Image 148', 'Image 149']]]);
+      await field.fill('ONLY');
+      assert.deepEqual(await shown(), [['Short', ['Only One']]]);
+      await field.fill('nothing like it');
+      assert.deepEqual(await shown(), [[null, ['No images found']]]);
+      // Many matches: the first hundred, and how many more there are.
+      const all = fixture.groups[0].images.map((image) => image.text);
+      await field.fill('IMAGE');
+      const [[label, many]] = await shown();
+      assert.equal(label, 'Long');
+      assert.deepEqual(many, [...all.slice(0, 100), '50 more: type more of the name']);
+      if (sut.variant.screenshots) {
+        await field.fill('image 1');
+        await blockEditor.scrollThroughPictures(menu);
+        await menu.evaluate((element) => element.closest('.components-popover__content').scrollTo(0, 0));
+        await page.screenshot({ path: path.join(sut.screenshots, 'editor-block-toolbar-search.png'), clip: { x: 0, y: 0, width: 1000, height: 860 } });
+      }
+      await field.fill('');
+      assert.deepEqual(await shown(), [['Long', parts], ['Short', ['Only One']]]);
+      // The keys: down from the field into the list, End and Home, a part
+      // opened and left with Escape, which closes the menu only after.
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await focused(), parts[0]);
+      assert.equal(await menu.getByRole('menuitem', { name: parts[0] }).getAttribute('aria-haspopup'), 'true');
+      await page.keyboard.press('End');
+      assert.equal(await focused(), 'Only One');
+      await page.keyboard.press('Home');
+      assert.equal(await focused(), parts[0]);
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      await menu.getByText(`Long: ${parts[1]}`).waitFor();
+      assert.equal(await focused(), 'Back');
+      await page.keyboard.press('End');
+      assert.equal(await focused(), 'Image 150');
+      await page.keyboard.press('Escape');
+      await menu.getByText('Only One').waitFor();
+      assert.equal(await focused(), parts[1], 'Escape goes back to the part it left, menu open');
+      await page.keyboard.press('Escape');
+      await menu.waitFor({ state: 'detached' });
+      // What the search found inserts like any entry, caret after it.
+      await blockEditor.placeCursorAtEnd(page, canvas, await page.evaluate(() => window.wp.data.select('core/block-editor').getSelectedBlockClientId()));
+      await blockEditor.toolbarButton(page, fixture.name).click();
+      await page.keyboard.type('image 150');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Enter');
+      await menu.waitFor({ state: 'detached' });
+      await page.keyboard.type(' it is');
+      const edited = await blockEditor.editedContent(page);
+      assert.deepEqual(await paragraphNodes(page, edited.content), [['Found ', { tag: 'img', src: imageUrl(site, long, 'long', 'image-150.png'), alt: 'Image 150' }, ' it is']]);
     });
   });
 
