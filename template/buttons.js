@@ -13,13 +13,31 @@
 	var groups = [
 #REPEATER_MENU#
 	];
-	var noImages = 'No images';
-	var noGroups = 'No image groups';
-	var noMatches = 'No images found';
-	var backText = 'Back';
-	var searchPlaceholder = 'Search images';
+	// The texts the plugin shows, translated where WordPress has a
+	// translation for the plugin's text domain (its prefix). TinyMCE may run
+	// this file on a page without wp.i18n: the English texts then stand.
+	var i18n = window.wp && window.wp.i18n ? window.wp.i18n : {
+		__: function (text) {
+			return text;
+		},
+		_n: function (single, plural, count) {
+			return count === 1 ? single : plural;
+		},
+		sprintf: function (format) {
+			var values = Array.prototype.slice.call(arguments, 1);
+			return format.replace(/%[sd]/g, function () {
+				return String(values.shift());
+			});
+		}
+	};
+	var noImages = i18n.__('No images', '#PLUGIN_PREFIX#');
+	var noGroups = i18n.__('No image groups', '#PLUGIN_PREFIX#');
+	var noMatches = i18n.__('No images found', '#PLUGIN_PREFIX#');
+	var backText = i18n.__('Back', '#PLUGIN_PREFIX#');
+	var searchPlaceholder = i18n.__('Search images', '#PLUGIN_PREFIX#');
 	function moreMatches(count) {
-		return count + ' more: type more of the name';
+		/* translators: %d: how many more images match what was typed. */
+		return i18n.sprintf(i18n._n('%d more image: type more of the name', '%d more images: type more of the name', count, '#PLUGIN_PREFIX#'), count);
 	}
 	var script = document.currentScript;
 	// The script lies in the plugin's top folder; TinyMCE hands its plugins
@@ -73,7 +91,8 @@
 	function announceInserted(image) {
 		var a11y = window.wp && window.wp.a11y;
 		if (a11y && a11y.speak) {
-			a11y.speak('Image inserted: ' + entryText(image));
+			/* translators: %s: the name of the image that was inserted. */
+			a11y.speak(i18n.sprintf(i18n.__('Image inserted: %s', '#PLUGIN_PREFIX#'), entryText(image)));
 		}
 	}
 	// A group of more than partSize images opens as parts of nearly equal
@@ -425,7 +444,8 @@
 				var label = uniqueLabel(taken, part.label === null ? group.title : group.title + ' (' + part.label + ')');
 				blockEditor.registerInserterMediaCategory({
 					name: pluginId + '-' + g + (parts.length > 1 ? '-' + p : ''),
-					labels: {name: label, search_items: 'Search ' + (parts.length > 1 ? group.title : label)},
+					/* translators: %s: the name of an image group. */
+					labels: {name: label, search_items: i18n.sprintf(i18n.__('Search %s', '#PLUGIN_PREFIX#'), parts.length > 1 ? group.title : label)},
 					mediaType: 'image',
 					fetch: function (query) {
 						var search = query && query.search ? String(query.search).trim().toLocaleLowerCase() : '';

@@ -51,7 +51,8 @@ function #PLUGIN_PREFIX#_script_version() {
 // at once instead of fetching the script first. The filter above stays the
 // way TinyMCE learns of the plugin.
 function #PLUGIN_PREFIX#_print_editor_script() {
-	wp_register_script( '#PLUGIN_PREFIX#-editor-button', plugins_url( 'buttons.js', __FILE__ ), array( 'wp-a11y' ), #PLUGIN_PREFIX#_script_version(), true );
+	wp_register_script( '#PLUGIN_PREFIX#-editor-button', plugins_url( 'buttons.js', __FILE__ ), array( 'wp-a11y', 'wp-i18n' ), #PLUGIN_PREFIX#_script_version(), true );
+	wp_set_script_translations( '#PLUGIN_PREFIX#-editor-button', '#PLUGIN_PREFIX#' );
 	wp_print_scripts( '#PLUGIN_PREFIX#-editor-button' );
 }
 // The block editor runs the same script as TinyMCE; the script finds out by
@@ -67,6 +68,7 @@ function #PLUGIN_PREFIX#_enqueue_block_editor_script() {
 		#PLUGIN_PREFIX#_script_version(),
 		true
 	);
+	wp_set_script_translations( '#PLUGIN_PREFIX#-block-editor', '#PLUGIN_PREFIX#' );
 	$screen = function_exists( 'get_current_screen' ) ? get_current_screen() : null;
 	if ( $screen && 'post' === $screen->base && did_action( 'wp_enqueue_editor' ) && ! did_action( 'print_default_editor_scripts' ) ) {
 		add_action( 'print_default_editor_scripts', '#PLUGIN_PREFIX#_print_block_editor_script' );

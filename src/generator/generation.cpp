@@ -3,6 +3,7 @@
 #include "archive/archive.h"
 #include "generator/groupmenu.h"
 #include "generator/pluginheader.h"
+#include "generator/readme.h"
 #include "generator/templatefile.h"
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
@@ -25,6 +26,7 @@ const QString kPluginPhp = QStringLiteral("plugin.php");
 const QString kButtonsJs = QStringLiteral("buttons.js");
 const QString kStyleCss = QStringLiteral("style.css");
 const QString kIcon = QStringLiteral("custom-icon.png");
+const QString kReadme = QStringLiteral("readme.txt");
 
 GenerationOutcome failed(const QString& message)
 {
@@ -49,6 +51,7 @@ public:
     }
 
     IoResult writeMainPluginFile();
+    IoResult writeReadme();
     // The editor script's template is read before the stylesheet is written,
     // so that a missing script template leaves no new stylesheet behind.
     IoResult loadEditorScript();
@@ -145,6 +148,15 @@ IoResult Run::writeMainPluginFile()
     return save(m_pluginPhp, kPluginPhp);
 }
 
+IoResult Run::writeReadme()
+{
+    TextBuffer readme;
+    if (IoResult loaded = load(readme, kReadme); !loaded.ok())
+        return loaded;
+    readme.setText(FillReadme(readme.text(), m_request));
+    return save(readme, kReadme);
+}
+
 IoResult Run::loadEditorScript()
 {
     return load(m_buttonsJs, kButtonsJs);
@@ -162,7 +174,8 @@ IoResult Run::listImageGroups()
 {
     const WorkFolderEntries entries = ListWorkFolder(m_workFolder);
     for (const QString& other : entries.others) {
-        if (other != kPluginPhp && other != kButtonsJs && other != kStyleCss && other != kIcon)
+        if (other != kPluginPhp && other != kButtonsJs && other != kStyleCss && other != kIcon &&
+            other != kReadme)
             m_leftOut.append(other);
     }
     m_groups.reserve(entries.groups.size());
@@ -269,8 +282,9 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
 
     Run run(request, folders);
     for (IoResult (Run::*step)() :
-         {&Run::writeMainPluginFile, &Run::loadEditorScript, &Run::writeStylesheet,
-          &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript, &Run::copyIcon}) {
+         {&Run::writeMainPluginFile, &Run::writeReadme, &Run::loadEditorScript,
+          &Run::writeStylesheet, &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript,
+          &Run::copyIcon}) {
         if (IoResult done = (run.*step)(); !done.ok())
             return failed(done.message());
     }

@@ -222,7 +222,7 @@ forEachSite(__filename, (sut) => {
       await field.fill('IMAGE');
       const [[label, many]] = await shown();
       assert.equal(label, 'Long');
-      assert.deepEqual(many, [...all.slice(0, 100), '50 more: type more of the name']);
+      assert.deepEqual(many, [...all.slice(0, 100), '50 more images: type more of the name']);
       if (sut.variant.screenshots) {
         await field.fill('image 1');
         await blockEditor.scrollThroughPictures(menu);

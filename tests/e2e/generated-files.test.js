@@ -39,8 +39,82 @@ function wordpressHeader(file) {
     const found = new RegExp(`^(?:[ \\t]*<\\?php)?[ \\t/*#@]*${field}:(.*)$`, 'mi').exec(text);
     return found ? found[1].replace(/\s*(?:\*\/|\?>).*/, '').trim() : '';
   };
-  return { name: read('Plugin Name'), description: read('Description'), requiresPhp: read('Requires PHP'), version: read('Version') };
+  return {
+    name: read('Plugin Name'),
+    description: read('Description'),
+    version: read('Version'),
+    license: read('License'),
+    licenseUri: read('License URI'),
+    requiresWp: read('Requires at least'),
+    requiresPhp: read('Requires PHP'),
+    textDomain: read('Text Domain'),
+  };
 }
+
+// readme.txt as the WordPress.org directory's readme parser reads it, with
+// the warnings it and Plugin Check's readme check would give: the rules of
+// their source, taken over for the parts a generated readme can get wrong.
+function readmeAsTheDirectoryReadsIt(text) {
+  const lines = text.split(/\r\n|\r|\n/);
+  const warnings = [];
+  const isBlank = (line) => line.trim() === '';
+  const possibleHeader = (line) => {
+    if (!line.includes(':') || line.startsWith('#') || line.startsWith('=')) return null;
+    const at = line.indexOf(':');
+    return [line.slice(0, at).replace(/^[ \t*-]+|[ \t*-]+$/g, '').toLowerCase(), line.slice(at + 1).replace(/^[ \t*-]+|[ \t*-]+$/g, '')];
+  };
+  const valid = { 'tested up to': 'tested', 'requires at least': 'requires', 'requires php': 'requires_php', tags: 'tags', contributors: 'contributors', 'donate link': 'donate_link', 'stable tag': 'stable_tag', license: 'license', 'license uri': 'license_uri' };
+  while (lines.length && isBlank(lines[0])) lines.shift();
+  const name = lines.shift().replace(/^[#= \t]+|[#= \t]+$/g, '');
+  if (name.toLowerCase() === 'plugin name' || possibleHeader(name)?.[0] in valid) warnings.push('invalid_plugin_name_header');
+  const headers = {};
+  let lastBlank = false;
+  while (lines.length) {
+    const line = lines[0];
+    const header = possibleHeader(line);
+    if (!header) {
+      if (isBlank(line)) {
+        lastBlank = true;
+        lines.shift();
+        continue;
+      }
+      break;
+    }
+    if (header[0] in valid) headers[valid[header[0]]] = header[1];
+    else if (lastBlank) break;
+    lastBlank = false;
+    lines.shift();
+  }
+  const tags = (headers.tags || '').split(',').map((tag) => tag.trim()).filter(Boolean);
+  if (tags.some((tag) => ['plugin', 'wordpress'].includes(tag))) warnings.push('ignored_tags');
+  if (tags.length > 5) warnings.push('too_many_tags');
+  if (headers.requires && !/^\d+\.\d(\.\d+)?$/.test(headers.requires)) warnings.push('requires_header_ignored');
+  if (headers.tested && !/^\d+\.\d(\.\d+)?$/.test(headers.tested)) warnings.push('tested_header_ignored');
+  if (headers.requires_php && !/^\d+(\.\d+){1,2}$/.test(headers.requires_php)) warnings.push('requires_php_header_ignored');
+  const contributors = (headers.contributors || '').split(',').map((user) => user.trim());
+  if (!contributors.every((user) => /^[a-z0-9_.\-@ ]+$/i.test(user))) warnings.push('readme_invalid_contributors');
+  const short = [];
+  while (lines.length && !/^(==|##)/.test(lines[0].trim())) short.push(lines.shift());
+  const shortDescription = short.join('\n').trim();
+  if ([...shortDescription].length > 150) warnings.push('trimmed_short_description');
+  const sections = {};
+  let section = null;
+  for (const line of lines) {
+    if (/^(==|##(?!#))/.test(line.trim())) {
+      section = line.trim().replace(/^[#= \t]+|[#= \t]+$/g, '').toLowerCase().replace(/ /g, '_');
+      sections[section] = '';
+    } else if (section) {
+      sections[section] += `${line}\n`;
+    }
+  }
+  if (!shortDescription) warnings.push(sections.description ? 'no_short_description_present' : 'no_short_description');
+  const stableTag = (headers.stable_tag || '').trim().replace(/^["']|["']$/g, '').replace(/^\/?tags\//i, '').replace(/[^a-z0-9_.-]/gi, '');
+  return { name, headers, tags, contributors, stableTag, shortDescription, sections, warnings };
+}
+
+// PHP's built-in functions that plugin.php may call, with the PHP release
+// that brought each: all older than the oldest PHP that WordPress 6.1 runs on.
+const PHP_FUNCTIONS_SINCE = { defined: '4.0', function_exists: '4.0', filemtime: '4.0' };
 
 // The entries of a ZIP archive, as 7-Zip lists them.
 function zipEntries(zip) {
@@ -141,7 +215,67 @@ for (const item of CASES) {
       assert.equal(header.name, typed(item.fixture.name));
       assert.equal(header.description, typed(item.fixture.description ?? `Images for the editor: ${item.fixture.name}`));
       assert.equal(header.version, '1.0.0');
-      assert.equal(header.requiresPhp, '', 'no line of a value becomes a header field of its own');
+      assert.equal(header.requiresPhp, '5.6.20', 'no line of a value becomes a header field of its own');
+      assert.equal(header.requiresWp, '6.1');
+      assert.equal(header.textDomain, item.prefix, 'the text domain is the plugin\'s folder');
+      assert.equal(header.license, 'GPL-2.0-or-later');
+      assert.equal(header.licenseUri, 'https://www.gnu.org/licenses/gpl-2.0.html');
+    });
+
+    test('readme.txt reads as the WordPress.org directory reads it, without a warning, and agrees with the header', () => {
+      const header = wordpressHeader(path.join(plugin.workFolder, 'plugin.php'));
+      const readme = readmeAsTheDirectoryReadsIt(fs.readFileSync(path.join(plugin.workFolder, 'readme.txt'), 'utf8'));
+      assert.deepEqual(readme.warnings, []);
+      // The parser takes tags out of the name; Plugin Check compares what is left.
+      if (!/<[a-z/!?]/i.test(header.name)) assert.equal(readme.name, header.name);
+      assert.deepEqual(readme.contributors, ['corvane-tests']);
+      assert.deepEqual(readme.tags, ['images', 'inline image', 'block editor', 'classic editor', 'media']);
+      assert.deepEqual({ requires: readme.headers.requires, tested: readme.headers.tested, requiresPhp: readme.headers.requires_php },
+        { requires: header.requiresWp, tested: '6.8', requiresPhp: header.requiresPhp });
+      assert.equal(readme.stableTag, header.version);
+      assert.deepEqual([readme.headers.license, readme.headers.license_uri], [header.license, header.licenseUri]);
+      const description = item.fixture.description ?? `Images for the editor: ${item.fixture.name}`;
+      const typed = description
+        .replace(/\r\n|[\r\n\u2028\u2029]/g, ' ').replace(/\*\//g, '* /').replace(/\?>/g, '? >').replace(/\s+/g, ' ').trim();
+      assert.equal(readme.shortDescription, typed);
+      assert.ok(readme.sections.description.includes(description.split(/\r\n|[\r\n\u2028\u2029]/)[0].trim()), 'the description section holds the description as typed');
+    });
+
+    test('plugin.php uses nothing that PHP 5.6 lacks', () => {
+      // Tokens of syntax newer than 5.6 (??, <=>, fn, match, ?->, #[...],
+      // enum, readonly, ??=), type declarations, and the built-in functions
+      // it calls, as PHP's own tokenizer reads the file.
+      const found = JSON.parse(check('php', ['-r', `
+        $tokens = token_get_all( file_get_contents( $argv[1] ) );
+        $newer = array();
+        foreach ( array( 'T_COALESCE', 'T_COALESCE_EQUAL', 'T_SPACESHIP', 'T_FN', 'T_MATCH', 'T_NULLSAFE_OBJECT_OPERATOR', 'T_ATTRIBUTE', 'T_ENUM', 'T_READONLY' ) as $name ) {
+          $newer[ constant( $name ) ] = $name;
+        }
+        $code = array_values( array_filter( $tokens, function ( $t ) {
+          return ! is_array( $t ) || ! in_array( $t[0], array( T_WHITESPACE, T_COMMENT, T_DOC_COMMENT ), true );
+        } ) );
+        $syntax = array();
+        $calls = array();
+        $declared = array();
+        foreach ( $code as $i => $t ) {
+          if ( is_array( $t ) && isset( $newer[ $t[0] ] ) ) $syntax[] = $newer[ $t[0] ];
+          if ( is_array( $t ) && T_FUNCTION === $t[0] ) {
+            if ( is_array( $code[ $i + 1 ] ) ) $declared[] = $code[ $i + 1 ][1];
+            // The parameter list: scalar type declarations, and a return type after it.
+            for ( $j = $i + 1; '(' !== $code[ $j ]; $j++ );
+            for ( $depth = 0; ; $j++ ) {
+              if ( '(' === $code[ $j ] ) $depth++;
+              if ( ')' === $code[ $j ] && 0 === --$depth ) break;
+              if ( is_array( $code[ $j ] ) && T_STRING === $code[ $j ][0] && in_array( strtolower( $code[ $j ][1] ), array( 'int', 'float', 'string', 'bool', 'iterable', 'object', 'mixed' ), true ) ) $syntax[] = 'scalar type';
+            }
+            if ( ':' === $code[ $j + 1 ] ) $syntax[] = 'return type';
+          }
+          if ( is_array( $t ) && T_STRING === $t[0] && isset( $code[ $i + 1 ] ) && '(' === $code[ $i + 1 ] && ( ! is_array( $code[ $i - 1 ] ) || T_FUNCTION !== $code[ $i - 1 ][0] ) && function_exists( $t[1] ) ) $calls[] = $t[1];
+        }
+        echo json_encode( array( 'syntax' => $syntax, 'builtins' => array_values( array_unique( array_diff( $calls, $declared ) ) ) ) );`,
+      path.join(plugin.workFolder, 'plugin.php')]));
+      assert.deepEqual(found.syntax, []);
+      for (const name of found.builtins) assert.ok(name in PHP_FUNCTIONS_SINCE, `plugin.php calls ${name}(), whose PHP release is not known here`);
     });
 
     test('the ZIP holds exactly the published files, under the one folder named after the prefix', () => {

@@ -226,7 +226,7 @@ const hostile = {
 function publishedFiles(fixture) {
   const images = fixture.groups.flatMap((group) => group.images.filter((image) => isPublishedImage(image.file)).map((image) => `${group.folder}/${image.file}`));
   const previews = fixture.groups.flatMap((group) => group.images.filter((image) => image.preview).map((image) => `corvane-previews/${group.folder}/${image.preview.file}`));
-  return ['buttons.js', 'custom-icon.png', 'plugin.php', 'style.css', ...images, ...previews].sort();
+  return ['buttons.js', 'custom-icon.png', 'plugin.php', 'readme.txt', 'style.css', ...images, ...previews].sort();
 }
 
 module.exports = { catalogue, stars, awkward, none, hostile, longGroup, largeImages, writeImages, expectedMenu, isPublishedImage, publishedFiles };
