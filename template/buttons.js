@@ -87,6 +87,16 @@
 	function entryText(image) {
 		return image.text !== '' ? image.text : image.value;
 	}
+	// Every inserted image carries its own size: WordPress then lazy-loads it
+	// and keeps the page from shifting while it loads, and the stylesheet keeps
+	// it no wider than the text it sits in.
+	function sized(attributes, image) {
+		if (image.width && image.height) {
+			attributes.width = String(image.width);
+			attributes.height = String(image.height);
+		}
+		return attributes;
+	}
 	// Screen readers hear what went in, where sighted users see it.
 	function announceInserted(image) {
 		var a11y = window.wp && window.wp.a11y;
@@ -145,7 +155,7 @@
 						});
 					},
 					onclick: function () {
-						editor.insertContent(editor.dom.createHTML('img', {src: src, alt: image.text}));
+						editor.insertContent(editor.dom.createHTML('img', sized({src: src, alt: image.text}, image)));
 						announceInserted(image);
 					}
 				};
@@ -207,7 +217,7 @@
 				onClick: function () {
 					props.onChange(wp.richText.insertObject(props.value, {
 						type: 'core/image',
-						attributes: {url: imageUrl(scriptFolder, group, image), alt: image.text}
+						attributes: sized({url: imageUrl(scriptFolder, group, image), alt: image.text}, image)
 					}));
 					// The caret goes back into the text, after the image, as
 					// after core's own inline image; moved before the menu

@@ -16,14 +16,15 @@ QString GroupIdentifier(const QString& groupName)
 }
 
 QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
-                       const QStringList& fileNames, const QStringList& previews)
+                       const QStringList& fileNames, const QStringList& previews,
+                       const QList<QSize>& sizes)
 {
     // All rows are joined first and go in with the group's names in one fill,
     // so the time stays linear in the number of images and no inserted name
     // is ever taken for a placeholder.
     qsizetype expected = 0;
     for (const QString& name : fileNames)
-        expected += 2 * name.size() + 40;
+        expected += 2 * name.size() + 64;
     for (const QString& preview : previews)
         expected += preview.size() + 14;
     QString rows;
@@ -32,7 +33,8 @@ QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
         if (i > 0)
             rows += u",\r\n";
         AppendImageEntry(rows, fileNames.at(i),
-                         i < previews.size() ? QStringView(previews.at(i)) : QStringView());
+                         i < previews.size() ? QStringView(previews.at(i)) : QStringView(),
+                         i < sizes.size() ? sizes.at(i) : QSize());
     }
     return FillPlaceholders(menuTemplate,
                             {{u"#DIRNAME#", EscapeJsString(groupName)},

@@ -44,21 +44,32 @@ ImageHeader sniffHeader(const QByteArray& head)
 {
     const auto* p = reinterpret_cast<const uchar*>(head.constData());
     const qsizetype n = head.size();
+    // These formats are shown as stored.
+    const auto unturned = [](QSize size) { return ImageHeader{true, size, size}; };
     if (n >= 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.mid(12, 4) == "IHDR")
-        return {true,
-                QSize(int(qFromBigEndian<quint32>(p + 16)), int(qFromBigEndian<quint32>(p + 20)))};
+        return unturned(
+            QSize(int(qFromBigEndian<quint32>(p + 16)), int(qFromBigEndian<quint32>(p + 20))));
     if (n >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a")))
-        return {true, QSize(int(qFromLittleEndian<quint16>(p + 6)),
-                            int(qFromLittleEndian<quint16>(p + 8)))};
+        return unturned(
+            QSize(int(qFromLittleEndian<quint16>(p + 6)), int(qFromLittleEndian<quint16>(p + 8))));
     if (n >= 26 && head.startsWith("BM") && qFromLittleEndian<quint32>(p + 14) >= 40) {
         // The height is negative for rows stored top-down; the most negative
         // one has no positive counterpart, and the image reader may judge it.
         const auto height = qFromLittleEndian<qint32>(p + 22);
         if (height == std::numeric_limits<qint32>::min())
             return {};
-        return {true, QSize(qFromLittleEndian<qint32>(p + 18), height < 0 ? -height : height)};
+        return unturned(QSize(qFromLittleEndian<qint32>(p + 18), height < 0 ? -height : height));
     }
     return {};
+}
+
+// A photo stored on its side (EXIF orientation 5 to 8) is shown turned by
+// a quarter: its width and height trade places.
+QSize shownSize(QImageReader& reader, QSize stored)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90)
+               ? stored.transposed()
+               : stored;
 }
 
 } // namespace
@@ -74,7 +85,7 @@ ImageHeader ReadImageHeader(const QString& path)
     QImageReader reader(path);
     const QSize size = reader.size();
     if (size.isValid())
-        return {true, size};
+        return {true, size, shownSize(reader, size)};
     return {};
 }
 
@@ -86,8 +97,10 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
     // Asked before reading: the answer is that of the file's own format.
     bool png = keepsSharpEdges(reader.format());
     const QSize stored = reader.size();
+    QSize shown;
     QImage image;
     if (stored.isValid()) {
+        shown = shownSize(reader, stored);
         // The JPEG decoder uses this to decode at a fraction of the size.
         reader.setScaledSize(previewSize(stored));
         image = reader.read();
@@ -95,20 +108,22 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
         // Some formats tell their size only once decoded.
         image = reader.read();
         if (!image.isNull() && FitsPreview(image.size()))
-            return {.kind = PreviewKind::Fits};
+            return {.kind = PreviewKind::Fits, .shown = image.size()};
+        shown = image.size();
         if (!image.isNull())
             image = image.scaled(previewSize(image.size()), Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation);
     }
     if (image.isNull())
-        return {.kind = PreviewKind::Undecodable};
+        return {.kind = PreviewKind::Undecodable, .shown = {}};
     png = png || image.hasAlphaChannel();
     if (!png)
         image = image.convertToFormat(QImage::Format_RGB32);
 
     const PreviewKind kind = png ? PreviewKind::PngPreview : PreviewKind::JpegPreview;
     const auto failed = [kind](QString message) {
-        return PreviewResult{.kind = kind, .written = IoResult::failure(std::move(message))};
+        return PreviewResult{
+            .kind = kind, .written = IoResult::failure(std::move(message)), .shown = {}};
     };
     if (IoResult prepared = prepareTarget(); !prepared.ok())
         return failed(prepared.message());
@@ -130,7 +145,7 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
     if (!file.commit())
         return failed(
             QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
-    return {.kind = kind};
+    return {.kind = kind, .shown = shown};
 }
 
 } // namespace corvane

@@ -18,6 +18,7 @@ struct ImageHeader
 {
     bool readable = false; // the header could be parsed
     QSize size;            // as stored, before any orientation is applied
+    QSize shown;           // as a browser shows it, its stored orientation applied
 };
 
 // Reads only as much of the file as its format needs to tell its size.
@@ -36,6 +37,7 @@ struct PreviewResult
 {
     PreviewKind kind = PreviewKind::Undecodable;
     IoResult written = IoResult::success();
+    QSize shown; // the source's size as a browser shows it, where it was decoded
 };
 
 // Decodes the source scaled down to fit kPreviewEdge x kPreviewEdge (aspect

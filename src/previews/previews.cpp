@@ -187,12 +187,14 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder) const
              QFileInfo::exists(m_workFolder + u'/' +
                                previewPath(job.group, job.file, before.kind)))) {
             result.record.kind = before.kind;
+            result.record.shown = before.shown;
             result.reused = true;
             return result;
         }
     }
 
     const ImageHeader header = ReadImageHeader(source);
+    result.record.shown = header.shown;
     if (header.readable && FitsPreview(header.size)) {
         result.record.kind = PreviewKind::Fits;
         return result;
@@ -202,6 +204,8 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder) const
                           [&] { return folder.prepareGroup(group.name); });
     result.record.kind = written.kind;
     result.written = written.written;
+    if (written.shown.isValid())
+        result.record.shown = written.shown;
     return result;
 }
 
@@ -275,6 +279,7 @@ PreviewSet PreviewRun::run()
     qsizetype count = 0;
     for (const ImageGroup& group : m_groups) {
         set.previews.append(QStringList(group.files.size()));
+        set.sizes.append(QList<QSize>(group.files.size()));
         count += group.files.size();
     }
     if (count == 0)
@@ -296,6 +301,7 @@ PreviewSet PreviewRun::run()
         const Job& job = m_jobs.at(i);
         const JobResult& result = results.at(i);
         unchanged = unchanged && result.reused;
+        set.sizes[job.group][job.file] = result.record.shown;
         if (!result.written.ok()) {
             if (set.result.ok())
                 set.result = result.written;

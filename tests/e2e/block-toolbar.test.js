@@ -9,7 +9,7 @@ const blockEditor = require('./lib/blockeditor');
 const fixtures = require('./lib/fixtures');
 const {
   imageUrl, expectedSections, shownSections, assertImagesLoad, pluginImagesFetched, paragraphNodes, largeGroup, longGroup, LONG_COUNT,
-  inRightToLeft, previewGaps,
+  inRightToLeft, previewGaps, imageSizes,
 } = require('./lib/checks');
 
 forEachSite(__filename, (sut) => {
@@ -191,7 +191,7 @@ forEachSite(__filename, (sut) => {
     });
   });
 
-    // A menu of more than 20 entries: a search field at its top, which
+  // A menu of more than 20 entries: a search field at its top, which
   // looks through every group and part as one types, and the keys of a
   // list (Home, End, Escape back out of a part).
   sut.test('block editor: a long toolbar menu searches as one types, and is walked with the keys of a list', async () => {
@@ -283,11 +283,59 @@ forEachSite(__filename, (sut) => {
       await blockEditor.chooseEntry(page, fixture.name, group.title, 'Harbour At Dusk');
       const edited = await blockEditor.editedContent(page);
       assert.deepEqual(await paragraphNodes(page, edited.content), [['Large ', { tag: 'img', ...harbour }]]);
+      assert.deepEqual(await imageSizes(page, edited.content), [['600', '400']]);
       const shown = await canvas.locator('.block-editor-rich-text__editable img').evaluate(async (img) => {
         if (!img.complete) await new Promise((done) => { img.onload = img.onerror = done; });
         return img.naturalWidth;
       });
       assert.equal(shown, 600);
+    });
+  });
+
+  // A photo of 1200 px inline in a paragraph and in a quote: shown at the
+  // text's width in the editor and on the published page, which a phone of
+  // 390 px shows without scrolling sideways.
+  sut.test('block editor: a 1200 px photo inserted into the text is never wider than the text, in the editor and on a phone', async () => {
+    const { site, page } = sut;
+    const fixture = fixtures.widePhoto;
+    await sut.withPlugin('wide', fixture, 'plugin_303404505', async (wide) => {
+      // Each photo's size attributes, shown box, and the room of the text it sits in.
+      const measure = (frame) => frame.locator(`img[src*="/${wide.prefix}/wide/"]`).evaluateAll((images) => Promise.all(images.map(async (img) => {
+        await img.decode().catch(() => {});
+        const box = img.getBoundingClientRect();
+        const text = img.closest('p').getBoundingClientRect();
+        return { size: [img.getAttribute('width'), img.getAttribute('height')], natural: img.naturalWidth, width: box.width, room: text.width, ratio: box.width / box.height };
+      })));
+      const assertFits = (shown, where) => {
+        assert.equal(shown.length, 2, `two photos ${where}`);
+        for (const image of shown) {
+          assert.deepEqual(image.size, ['1200', '800'], `the photo ${where} carries its own size`);
+          assert.equal(image.natural, 1200);
+          assert.ok(image.width <= image.room + 0.5, `the photo ${where} is ${image.width} px wide in a text of ${image.room} px`);
+          assert.ok(Math.abs(image.ratio - 1.5) < 0.02, `the photo ${where} is out of proportion: ${image.ratio}`);
+        }
+      };
+      const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+      await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'A wide photo ' });
+      await blockEditor.chooseEntry(page, fixture.name, 'Wide', 'Harbour Wide');
+      await blockEditor.addBlock(page, canvas, 'core/quote', { content: 'Quoted ' });
+      await blockEditor.chooseEntry(page, fixture.name, 'Wide', 'Harbour Wide');
+      assertFits(await measure(canvas), 'in the editor');
+      const published = await blockEditor.save(page, { title: 'A wide photo', status: 'publish' });
+      const phone = await page.context().browser().newContext({ viewport: { width: 390, height: 844 } });
+      try {
+        const visitor = await phone.newPage();
+        await visitor.goto(published.link);
+        await visitor.waitForLoadState('load');
+        assertFits(await measure(visitor.mainFrame()), 'on the published page');
+        const scrollWidth = await visitor.evaluate(() => document.documentElement.scrollWidth);
+        assert.ok(scrollWidth <= 390, `the published page is ${scrollWidth} px wide on a 390 px phone`);
+      } finally {
+        await phone.close();
+        // The photos go with the plugin: the post goes too, so that no later
+        // page shows it without them.
+        await page.evaluate((id) => window.wp.apiFetch({ path: `/wp/v2/posts/${id}`, method: 'DELETE' }), published.id);
+      }
     });
   });
 });

@@ -11,6 +11,7 @@ const fixtures = require('./lib/fixtures');
 const {
   imageUrl, expectedTree, shownTree, installedFiles, assertImagesLoad, assertButtonIcon, assertScriptsLoadedWithPage,
   assertPreviewsLoaded, naturalSizes, largeGroup, longGroup, LONG_COUNT, inRightToLeft, previewGaps,
+  imageSizes,
 } = require('./lib/checks');
 
 forEachSite(__filename, (sut) => {
@@ -116,6 +117,7 @@ forEachSite(__filename, (sut) => {
     else await page.locator('.editor-post-title__input').first().click();
     const saved = await page.evaluate((id) => window.wp.data.select('core/block-editor').getBlock(id).attributes.content, clientId);
     for (const image of expected) assert.ok(saved.includes(`src="${image.src}"`), `the block's content lacks ${image.src}:\n${saved}`);
+    assert.deepEqual(await imageSizes(page, saved), [['48', '48'], ['48', '48']], 'the Classic block\'s images carry their own size');
   });
 
   sut.test('classic editor: a long group opens in parts, whose previews load as they come into view, and its images insert as any other', async () => {
@@ -160,6 +162,7 @@ forEachSite(__filename, (sut) => {
       const { images } = await editor.editorImages(page.mainFrame(), 'content');
       await assertImagesLoad(sut, images, [beach]);
       assert.equal(images[0].naturalWidth, 600);
+      assert.deepEqual(await imageSizes(page, (await editor.editorImages(page.mainFrame(), 'content')).content), [['600', '400']]);
     });
   });
 });

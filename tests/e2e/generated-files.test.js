@@ -114,7 +114,7 @@ function readmeAsTheDirectoryReadsIt(text) {
 
 // PHP's built-in functions that plugin.php may call, with the PHP release
 // that brought each: all older than the oldest PHP that WordPress 6.1 runs on.
-const PHP_FUNCTIONS_SINCE = { defined: '4.0', function_exists: '4.0', filemtime: '4.0' };
+const PHP_FUNCTIONS_SINCE = { defined: '4.0', function_exists: '4.0', filemtime: '4.0', is_string: '4.0', strpos: '4.0', str_replace: '4.0' };
 
 // The entries of a ZIP archive, as 7-Zip lists them.
 function zipEntries(zip) {
@@ -482,11 +482,26 @@ describe('one script for the block editor too', () => {
       plain(classicInserts.map(({ src, alt }) => ({ value: 'VALUE', type: 'core/image', src, alt }))));
     const items = [];
     for (const category of page.registered.categories) items.push(...await category.fetch({ per_page: 10 }));
-    assert.deepEqual(plain(items.map(({ url, alt }) => ({ src: url, alt }))), plain(classicInserts));
+    assert.deepEqual(plain(items.map(({ url, alt }) => ({ src: url, alt }))), plain(classicInserts.map(({ src, alt }) => ({ src, alt }))));
     assert.deepEqual(plain(items.map((item) => item.title)), fixtures.catalogue.groups.flatMap((group) => group.images.map((image) => image.text)));
     const cafe = page.registered.categories.find((category) => category.labels.name === 'Café Signs');
     assert.deepEqual(plain((await cafe.fetch({ per_page: 20, search: ' DÍA ' })).map((item) => item.title)), ['Menú Del Día']);
     assert.deepEqual(plain((await cafe.fetch({ per_page: 1 })).map((item) => item.title)), ['Menú Del Día', 'Open Sign'], 'every image of a group, whatever per_page says');
+  });
+
+  test('every image is inserted with its own width and height, from the classic button and the toolbar menu alike', () => {
+    const large = generatePlugin({ cli: CLI, dir: path.join(WORK, 'block-large'), fixture: fixtures.largeImages, prefix: 'plugin_15' });
+    const file = path.join(large.workFolder, 'buttons.js');
+    const [group] = fixtures.largeImages.groups;
+    const sizes = group.images.map((image) => image.size.map(String));
+    const classic = runButtonScript(file, 'plugin_15');
+    for (const entry of classic.buttons.plugin_15.menu[0].menu) entry.onclick();
+    assert.deepEqual(plain(classic.inserted.map(({ attributes }) => [attributes.width, attributes.height])), sizes);
+    const page = blockEditorPage();
+    page.run(file, `${SITE_PLUGINS}/plugin_15/buttons.js?ver=1`);
+    const changes = [];
+    for (const entry of toolbarSections(page, page.registered.formats[0], (value) => changes.push(value))[0].entries) entry.onClick();
+    assert.deepEqual(plain(changes.map(({ object }) => [object.attributes.width, object.attributes.height])), sizes);
   });
 
   test('a plugin without groups says so in the toolbar menu and registers no Media tab category', () => {
@@ -502,9 +517,9 @@ describe('one script for the block editor too', () => {
     const file = path.join(first.workFolder, 'buttons.js');
     const withPreview = path.join(WORK, 'block-1', 'buttons-with-preview.js');
     const text = fs.readFileSync(file, 'utf8');
-    const row = "{text: 'Open Sign', value: 'open-sign.gif'}";
+    const row = "{text: 'Open Sign', value: 'open-sign.gif'";
     assert.ok(text.includes(row), 'the row of open-sign.gif');
-    fs.writeFileSync(withPreview, text.replace(row, "{text: 'Open Sign', value: 'open-sign.gif', preview: 'previews/Caf\u00e9 signs/open sign\\'s.png'}"));
+    fs.writeFileSync(withPreview, text.replace(row, "{text: 'Open Sign', value: 'open-sign.gif', preview: 'previews/Caf\u00e9 signs/open sign\\'s.png'"));
     const preview = `${SITE_PLUGINS}/plugin_11/previews/Caf%C3%A9%20signs/open%20sign%27s.png`;
     const full = `${SITE_PLUGINS}/plugin_11/Caf%C3%A9%20signs/open-sign.gif`;
     const classic = runButtonScript(withPreview, 'plugin_11');

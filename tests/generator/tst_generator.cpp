@@ -16,10 +16,10 @@ using namespace corvane;
 
 namespace {
 
-QString entryRow(const QString& fileName, QStringView preview = {})
+QString entryRow(const QString& fileName, QStringView preview = {}, QSize size = {})
 {
     QString row;
-    AppendImageEntry(row, fileName, preview);
+    AppendImageEntry(row, fileName, preview, size);
     return row;
 }
 
@@ -43,6 +43,8 @@ private slots:
     void groupMenuWithoutFiles();
     void rowsCarryThePreview_data();
     void rowsCarryThePreview();
+    void rowsCarryTheSize_data();
+    void rowsCarryTheSize();
     void validation_data();
     void validation();
     void licenseAddress_data();
@@ -259,6 +261,31 @@ void TestGenerator::rowsCarryThePreview()
     QCOMPARE(BuildGroupMenu(u"[#REPEATER_IMAGE_ROW#]"_s, u"G"_s, {u"Bob's badge.png"_s, u"z.png"_s},
                             {preview, QString()}),
              u'[' + row + u",\r\n{text: 'Z', value: 'z.png'}]"_s);
+}
+
+void TestGenerator::rowsCarryTheSize_data()
+{
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("row");
+
+    QTest::newRow("known size") << QString() << QSize(1200, 800)
+                                << u"{text: 'A', value: 'a.jpg', width: 1200, height: 800}"_s;
+    QTest::newRow("with a preview")
+        << u"p/a.jpg.jpg"_s << QSize(600, 400)
+        << u"{text: 'A', value: 'a.jpg', preview: 'p/a.jpg.jpg', width: 600, height: 400}"_s;
+    QTest::newRow("unknown size") << QString() << QSize() << u"{text: 'A', value: 'a.jpg'}"_s;
+    QTest::newRow("no area") << QString() << QSize(0, 10) << u"{text: 'A', value: 'a.jpg'}"_s;
+}
+
+void TestGenerator::rowsCarryTheSize()
+{
+    QFETCH(QString, preview);
+    QFETCH(QSize, size);
+    QFETCH(QString, row);
+    QCOMPARE(entryRow(u"a.jpg"_s, preview, size), row);
+    QCOMPARE(BuildGroupMenu(u"#REPEATER_IMAGE_ROW#"_s, u"G"_s, {u"a.jpg"_s}, {preview}, {size}),
+             row);
 }
 
 void TestGenerator::validation_data()

@@ -396,18 +396,21 @@ void TestPipeline::largeImagesGetPreviews()
     test::writeFile(work + u"/Photos/broken.png"_s, "img");
     test::FakeProcessRunner runner;
 
-    for (int run = 0; run < 2; ++run) { // the second run keeps the same rows and groups
+    // The second run keeps the same rows and groups, sizes included, from what
+    // the first one found.
+    for (int run = 0; run < 2; ++run) {
         const GenerationOutcome outcome =
             GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
         QCOMPARE(outcome.status, Status::Done);
         QCOMPARE(outcome.undecodableImages, QStringList{u"Photos/broken.png"_s});
-        QCOMPARE(workText(app, u"buttons.js"_s),
-                 u"p('plugin_4242', 'Bob\\'s Pack');\r\nvar m = [\r\n"
-                 u"{g: 'Photos', id: 'xPhotos', t: 'Photos', p: '#PLUGIN_PREFIX#', rows: [\r\n"
-                 u"{text: 'Big Photo', value: 'Big Photo.jpg', "
-                 u"preview: 'corvane-previews/Photos/Big Photo.jpg.jpg'},\r\n"
-                 u"{text: 'Broken', value: 'broken.png'},\r\n"
-                 u"{text: 'Icon', value: 'icon.png'}\r\n]},\r\n\r\n];\r\n\r\n"_s);
+        QCOMPARE(
+            workText(app, u"buttons.js"_s),
+            u"p('plugin_4242', 'Bob\\'s Pack');\r\nvar m = [\r\n"
+            u"{g: 'Photos', id: 'xPhotos', t: 'Photos', p: '#PLUGIN_PREFIX#', rows: [\r\n"
+            u"{text: 'Big Photo', value: 'Big Photo.jpg', "
+            u"preview: 'corvane-previews/Photos/Big Photo.jpg.jpg', width: 400, height: 200},\r\n"
+            u"{text: 'Broken', value: 'broken.png'},\r\n"
+            u"{text: 'Icon', value: 'icon.png', width: 16, height: 16}\r\n]},\r\n\r\n];\r\n\r\n"_s);
     }
     QCOMPARE(QImage(work + u"/corvane-previews/Photos/Big Photo.jpg.jpg"_s).size(), QSize(80, 40));
     // The preview is published, the folder's hidden manifest is not.

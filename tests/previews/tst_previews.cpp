@@ -133,6 +133,7 @@ private slots:
     void damagedManifestOnlyCostsTheWork();
     void previewFolderNeverTakesAUserName();
     void previewFolderIsNeverAGroup();
+    void imagesAreSizedAsShown();
     void folderThatCannotBeMadeFails();
 };
 
@@ -360,6 +361,36 @@ void TestPreviews::folderThatCannotBeMadeFails()
                  QDir::toNativeSeparators(work.path() + u"/corvane-previews/G"_s)),
              qPrintable(set.result.message()));
     QCOMPARE(test::readFile(work.path() + u"/corvane-previews/G"_s), "a file, not a folder"_ba);
+}
+
+// Every image's size as a browser shows it: small ones read from their
+// header, large ones where their preview is made, a photo stored on its side
+// turned, nothing for what cannot be read; the next run answers from what the
+// last one found.
+void TestPreviews::imagesAreSizedAsShown()
+{
+    Work work;
+    work.put(u"G/a-small.png"_s, encoded(filled(32, 20, Qt::red), "png"));
+    work.put(u"G/b-photo.jpg"_s, encoded(filled(1200, 800, Qt::blue), "jpeg"));
+    QByteArray turned;
+    {
+        QBuffer buffer(&turned);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(filled(300, 100, Qt::green)));
+    }
+    work.put(u"G/c-turned.jpg"_s, turned);
+    work.put(u"G/d-broken.png"_s, "x");
+    work.put(u"G/e-small.webp"_s, encoded(filled(60, 30, Qt::cyan), "webp"));
+    const QList<QSize> expected{QSize(32, 20), QSize(1200, 800), QSize(100, 300), QSize(),
+                                QSize(60, 30)};
+
+    for (int run = 0; run < 2; ++run) {
+        const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+        QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+        QCOMPARE(set.sizes, QList<QList<QSize>>{expected});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPreviews)

@@ -153,6 +153,12 @@ function longGroup(sut, plugin, fixture) {
   };
 }
 
+// The width and height attributes of each image in the markup.
+function imageSizes(page, html) {
+  return page.evaluate((markup) => [...new DOMParser().parseFromString(markup, 'text/html').querySelectorAll('img')]
+    .map((img) => [img.getAttribute('width'), img.getAttribute('height')]), html);
+}
+
 // Runs body with the site's admin in a right-to-left language, as a
 // right-to-left translation of WordPress says it is; no language pack needed.
 async function inRightToLeft(sut, body) {
@@ -182,7 +188,7 @@ function previewGaps(frame, entries, preview, text) {
 }
 
 module.exports = {
-  inRightToLeft, previewGaps,
+  inRightToLeft, previewGaps, imageSizes,
   encodeSegment, imageUrl, expectedTree, expectedSections, shownSections, shownTree, installedFiles,
   assertImagesLoad, assertButtonIcon, assertScriptsLoadedWithPage, assertPreviewsLoaded, pluginImagesFetched, paragraphNodes,
   naturalSizes, largeGroup, longGroup, LONG_COUNT,

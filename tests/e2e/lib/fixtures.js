@@ -153,6 +153,18 @@ const largeImages = {
   ],
 };
 
+// One photo far wider than any text column, as a phone shows a page.
+const widePhoto = {
+  name: 'Wide Photos',
+  groups: [
+    {
+      folder: 'wide',
+      title: 'Wide',
+      images: [{ file: 'harbour-wide.jpg', text: 'Harbour Wide', size: [1200, 800], preview: { file: 'harbour-wide.jpg.jpg', size: [80, 53] }, bytes: () => photo(1200, 800, [90, 140, 200], [30, 60, 110]) }],
+    },
+  ],
+};
+
 // Writes the image folders of a fixture into dir (which must not exist yet),
 // and the entries that must not be published beside them.
 function writeImages(fixture, dir) {
@@ -229,4 +241,4 @@ function publishedFiles(fixture) {
   return ['buttons.js', 'custom-icon.png', 'plugin.php', 'readme.txt', 'style.css', ...images, ...previews].sort();
 }
 
-module.exports = { catalogue, stars, awkward, none, hostile, longGroup, largeImages, writeImages, expectedMenu, isPublishedImage, publishedFiles };
+module.exports = { catalogue, stars, awkward, none, hostile, longGroup, largeImages, widePhoto, writeImages, expectedMenu, isPublishedImage, publishedFiles };
