@@ -396,7 +396,17 @@
 				})) : null;
 			return el('div', {ref: container, className: pluginId + '-menu-content'}, field, body);
 		}
+		// Code, preformatted text and a button's label are no place for a
+		// picture: there the menu is not offered.
+		var withoutImages = ['core/code', 'core/preformatted', 'core/button'];
 		function ToolbarMenu(props) {
+			var blockName = wp.data.useSelect(function (select) {
+				var block = select('core/block-editor').getSelectedBlock();
+				return block ? block.name : null;
+			}, []);
+			if (withoutImages.indexOf(blockName) !== -1) {
+				return null;
+			}
 			return el(wp.blockEditor.BlockControls, {group: 'other'},
 				el(components.ToolbarGroup, null,
 					el(components.ToolbarDropdownMenu, {

@@ -5,6 +5,7 @@
 #include "generator/pluginheader.h"
 #include "generator/readme.h"
 #include "generator/templatefile.h"
+#include "previews/buttonicon.h"
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/placeholders.h"
@@ -59,7 +60,8 @@ public:
     IoResult listImageGroups();
     IoResult makePreviews();
     IoResult writeEditorScript();
-    IoResult copyIcon();
+    IoResult writeIcon();
+    IoResult copyTemplateIcon();
 
     // Relative to the work folder, "/" between segments: exactly what the ZIP holds.
     const QStringList& publishedFiles() const { return m_published; }
@@ -237,7 +239,37 @@ IoResult Run::writeEditorScript()
     return saved;
 }
 
-IoResult Run::copyIcon()
+// The buttons show the icon the user chose, else one drawn from the
+// plugin's first image that decodes, so that two plugins are told apart; the
+// template's own icon only when the plugin has no image.
+IoResult Run::writeIcon()
+{
+    const QString target = m_workFolder + u'/' + kIcon;
+    if (!m_request.iconFile.isEmpty()) {
+        if (ButtonIconResult drawn = WriteButtonIcon(m_request.iconFile, target);
+            !drawn.result.ok())
+            return drawn.result;
+        m_published.append(kIcon);
+        return IoResult::success();
+    }
+    for (const ImageGroup& group : m_groups) {
+        for (const QString& file : group.files) {
+            if (m_previews.undecodable.contains(group.name + u'/' + file))
+                continue;
+            const ButtonIconResult drawn =
+                WriteButtonIcon(m_workFolder + u'/' + group.name + u'/' + file, target);
+            if (drawn.decoded && !drawn.result.ok())
+                return drawn.result;
+            if (drawn.decoded) {
+                m_published.append(kIcon);
+                return IoResult::success();
+            }
+        }
+    }
+    return copyTemplateIcon();
+}
+
+IoResult Run::copyTemplateIcon()
 {
     const QString source = m_folders.templateFile(kIcon);
     const QString target = m_workFolder + u'/' + kIcon;
@@ -284,7 +316,7 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
     for (IoResult (Run::*step)() :
          {&Run::writeMainPluginFile, &Run::writeReadme, &Run::loadEditorScript,
           &Run::writeStylesheet, &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript,
-          &Run::copyIcon}) {
+          &Run::writeIcon}) {
         if (IoResult done = (run.*step)(); !done.ok())
             return failed(done.message());
     }

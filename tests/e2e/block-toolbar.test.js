@@ -42,6 +42,44 @@ forEachSite(__filename, (sut) => {
     }
   });
 
+  // Two plugins, two buttons told apart: each icon is drawn from the
+  // plugin's first image (a red arrow, a green one). Where a picture has no
+  // place, in code, preformatted text and a button's label, neither is offered.
+  sut.test('block editor: each plugin\'s button shows an icon drawn from its first image, and none is offered in code, preformatted text or a button', async () => {
+    const { site, page } = sut;
+    const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+    await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'Icons' });
+    const middle = (name) => blockEditor.toolbarButton(page, name).locator('img').evaluate(async (img) => {
+      await img.decode();
+      const canvasElement = document.createElement('canvas');
+      canvasElement.width = img.naturalWidth;
+      canvasElement.height = img.naturalHeight;
+      const context = canvasElement.getContext('2d');
+      context.drawImage(img, 0, 0);
+      return { size: [img.naturalWidth, img.naturalHeight], colour: [...context.getImageData(img.naturalWidth / 2, img.naturalHeight / 2, 1, 1).data].slice(0, 3) };
+    });
+    const red = await middle(fixtures.catalogue.name);
+    const green = await middle(fixtures.stars.name);
+    assert.deepEqual([red.size, green.size], [[40, 40], [40, 40]]);
+    assert.ok(red.colour[0] > 170 && red.colour[1] < 100, `the icon of "${fixtures.catalogue.name}" is not its first image, a red arrow: ${red.colour}`);
+    assert.ok(green.colour[1] > 120 && green.colour[0] < 60, `the icon of "${fixtures.stars.name}" is not its first image, a green arrow: ${green.colour}`);
+    for (const name of ['core/code', 'core/preformatted', 'core/button']) {
+      const clientId = await page.evaluate((blockName) => {
+        const { createBlock } = window.wp.blocks;
+        const block = blockName === 'core/button'
+          ? createBlock('core/buttons', {}, [createBlock('core/button', { text: 'Buy now' })])
+          : createBlock(blockName, { content: 'text' });
+        window.wp.data.dispatch('core/block-editor').insertBlocks(block);
+        return block.innerBlocks.length ? block.innerBlocks[0].clientId : block.clientId;
+      }, name);
+      await blockEditor.placeCursorAtEnd(page, canvas, clientId);
+      assert.equal(await page.evaluate(() => window.wp.data.select('core/block-editor').getSelectedBlock()?.name), name);
+      for (const fixture of [fixtures.catalogue, fixtures.stars]) {
+        assert.equal(await blockEditor.toolbarButton(page, fixture.name).count(), 0, `${name} offers "${fixture.name}"`);
+      }
+    }
+  });
+
   sut.test('block editor: toolbar entries insert their images at the cursor, which stay after saving and load on the published page', async () => {
     const { site, page, catalogue, stars } = sut;
     const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);

@@ -12,6 +12,7 @@ const vm = require('node:vm');
 const { execFileSync } = require('node:child_process');
 const fixtures = require('./lib/fixtures');
 const { generatePlugin } = require('./lib/corvane');
+const { encodePng, drawPicture, shapes } = require('./lib/images');
 
 const CLI = process.env.CORVANE_CLI;
 const WORK = process.env.CORVANE_E2E_WORK;
@@ -371,6 +372,7 @@ function blockEditorPage() {
       insertObject: (value, object) => ({ value, object }),
     },
     data: {
+      useSelect: (mapSelect) => mapSelect(() => ({ getSelectedBlock: () => null })),
       dispatch: (store) => (store === 'core/block-editor'
         ? { registerInserterMediaCategory: (category) => registered.categories.push(category) }
         : undefined),
@@ -536,6 +538,33 @@ describe('one script for the block editor too', () => {
     const cafe = page.registered.categories.find((category) => category.labels.name === 'Café Signs');
     const item = (await cafe.fetch({})).find((i) => i.title === 'Open Sign');
     assert.deepEqual(plain({ previewUrl: item.previewUrl, url: item.url }), { previewUrl: preview, url: full });
+  });
+});
+
+// The width and height a PNG file states.
+function pngSize(bytes) {
+  assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG');
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+describe('each plugin\'s buttons show an icon of its own', () => {
+  test('drawn from its first image, or from the image chosen with --icon; the template\'s only without images', () => {
+    const template = fs.readFileSync(path.join(path.dirname(CLI), 'template', 'custom-icon.png'));
+    const icon = (plugin) => fs.readFileSync(path.join(plugin.workFolder, 'custom-icon.png'));
+    const make = (name, fixture, prefix, options) => generatePlugin({ cli: CLI, dir: path.join(WORK, `icon-${name}`), fixture, prefix, options });
+    const chosenFile = path.join(WORK, 'chosen icon.png');
+    fs.writeFileSync(chosenFile, encodePng(drawPicture(64, 32, [{ colour: [20, 60, 200], cover: shapes.rect(0, 0, 64, 32) }])));
+    const catalogue = make('catalogue', fixtures.catalogue, 'plugin_31');
+    const stars = make('stars', fixtures.stars, 'plugin_32');
+    const chosen = make('chosen', fixtures.stars, 'plugin_33', ['--icon', chosenFile]);
+    const none = make('none', fixtures.none, 'plugin_34');
+    assert.ok(icon(none).equals(template), 'a plugin without images shows the template\'s icon');
+    for (const plugin of [catalogue, stars, chosen]) {
+      assert.ok(!icon(plugin).equals(template), `${plugin.prefix} shows the template's icon`);
+      assert.deepEqual(pngSize(icon(plugin)), [40, 40]);
+    }
+    assert.ok(!icon(catalogue).equals(icon(stars)), 'two plugins show the same icon');
+    assert.ok(!icon(chosen).equals(icon(stars)), 'the chosen icon is not the one drawn from the first image');
   });
 });
 

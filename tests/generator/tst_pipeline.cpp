@@ -147,6 +147,7 @@ private slots:
     void archiverMissing();
     void realArchiveHoldsOneTopLevelFolder();
     void rerunLeavesNoStaleEntries();
+    void iconOfItsOwn();
 };
 
 void TestPipeline::fillsEveryFileInOrder()
@@ -671,6 +672,47 @@ void TestPipeline::rerunLeavesNoStaleEntries()
     const QStringList entries = archiveEntries(outcome.archivePath);
     QVERIFY2(entries.contains(u"plugin_4242/New/here.png"_s), qPrintable(entries.join(u", ")));
     QVERIFY2(!entries.contains(u"plugin_4242/Old/gone.png"_s), qPrintable(entries.join(u", ")));
+}
+
+// The buttons' icon: the one the user chose, else drawn from the first image
+// that decodes (the broken one before it passed over), else the template's;
+// a chosen icon that is no image fails the run, naming it.
+void TestPipeline::iconOfItsOwn()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    test::FakeProcessRunner runner;
+    const QString work = app.workFolder(kPrefix);
+    const QString icon = work + u"/custom-icon.png"_s;
+    QVERIFY(QDir().mkpath(work));
+    PluginRequest request = sampleRequest();
+
+    QCOMPARE(GeneratePlugin(request, AppFolders(app.path()), runner).status, Status::Done);
+    QCOMPARE(test::readFile(icon), "\x89PNG icon bytes"_ba);
+
+    test::writeFile(work + u"/A/a-broken.png"_s, "img");
+    QImage green(60, 60, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(work + u"/A/b-green.png"_s, "PNG"));
+    QCOMPARE(GeneratePlugin(request, AppFolders(app.path()), runner).status, Status::Done);
+    QCOMPARE(QImage(icon).size(), QSize(40, 40));
+    QCOMPARE(QImage(icon).pixelColor(20, 20), QColor(Qt::green));
+    QVERIFY(askedFor(runner).contains(u"plugin_4242/custom-icon.png"_s));
+
+    QImage blue(30, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    request.iconFile = app.path() + u"/chosen.png"_s;
+    QVERIFY(blue.save(request.iconFile, "PNG"));
+    QCOMPARE(GeneratePlugin(request, AppFolders(app.path()), runner).status, Status::Done);
+    QCOMPARE(QImage(icon).pixelColor(20, 20), QColor(Qt::blue));
+
+    request.iconFile = app.path() + u"/missing.png"_s;
+    const GenerationOutcome outcome = GeneratePlugin(request, AppFolders(app.path()), runner);
+    QCOMPARE(outcome.status, Status::Failed);
+    QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(request.iconFile)),
+             qPrintable(outcome.message));
+    QCOMPARE(QImage(icon).pixelColor(20, 20), QColor(Qt::blue)); // the older icon stays
 }
 
 QTEST_GUILESS_MAIN(TestPipeline)

@@ -1,3 +1,4 @@
+#include "previews/buttonicon.h"
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "testsupport.h"
@@ -134,6 +135,7 @@ private slots:
     void previewFolderNeverTakesAUserName();
     void previewFolderIsNeverAGroup();
     void imagesAreSizedAsShown();
+    void buttonIconIsTheImageScaledToFit();
     void folderThatCannotBeMadeFails();
 };
 
@@ -391,6 +393,43 @@ void TestPreviews::imagesAreSizedAsShown()
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
         QCOMPARE(set.sizes, QList<QList<QSize>>{expected});
     }
+}
+
+// The icon is the image scaled to fit the button, centred on transparency,
+// turned as the browser shows it; what is no image is said.
+void TestPreviews::buttonIconIsTheImageScaledToFit()
+{
+    Work work;
+    work.put(u"wide.png"_s, encoded(filled(300, 100, Qt::red), "png"));
+    QByteArray turned;
+    {
+        QBuffer buffer(&turned);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(filled(300, 100, Qt::blue)));
+    }
+    work.put(u"turned.jpg"_s, turned);
+    work.put(u"notes.png"_s, "not an image");
+
+    const QString icon = work.path() + u"/icon.png"_s;
+    ButtonIconResult drawn = WriteButtonIcon(work.path() + u"/wide.png"_s, icon);
+    QVERIFY2(drawn.decoded && drawn.result.ok(), qPrintable(drawn.result.message()));
+    QImage image(icon);
+    QCOMPARE(QImageReader(icon).format(), "png"_ba);
+    QCOMPARE(image.size(), QSize(kButtonIconEdge, kButtonIconEdge));
+    QCOMPARE(image.pixelColor(20, 20), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(20, 2).alpha(), 0); // above the band of 40 x 13
+
+    drawn = WriteButtonIcon(work.path() + u"/turned.jpg"_s, icon);
+    QVERIFY2(drawn.decoded && drawn.result.ok(), qPrintable(drawn.result.message()));
+    image = QImage(icon);
+    QCOMPARE(image.pixelColor(2, 20).alpha(), 0); // beside the band of 13 x 40
+    QVERIFY(image.pixelColor(20, 20).blue() > 200);
+
+    drawn = WriteButtonIcon(work.path() + u"/notes.png"_s, icon);
+    QVERIFY(!drawn.decoded);
+    QVERIFY2(drawn.result.message().contains(u"notes.png"_s), qPrintable(drawn.result.message()));
 }
 
 QTEST_GUILESS_MAIN(TestPreviews)
