@@ -442,11 +442,19 @@
 		taken[label] = true;
 		return label;
 	}
+	// The Media tab shows its items in a column about 230 px wide: a larger
+	// preview of its own, or else the image itself, which is no larger.
+	function mediaPreviewUrl(base, group, image) {
+		if (!image.mediaPreview) {
+			return imageUrl(base, group, image);
+		}
+		return base + '/' + image.mediaPreview.split('/').map(encodePathSegment).join('/');
+	}
 	function mediaItem(group, image) {
 		return {
 			title: entryText(image),
 			url: imageUrl(scriptFolder, group, image),
-			previewUrl: previewUrl(scriptFolder, group, image),
+			previewUrl: mediaPreviewUrl(scriptFolder, group, image),
 			alt: image.text
 		};
 	}

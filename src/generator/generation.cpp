@@ -214,7 +214,8 @@ QString Run::buildGroupMenus() const
         if (i > 0)
             menus += kLineBreak;
         menus += BuildGroupMenu(m_menuRepeater.text(), m_groups.at(i).name, m_groups.at(i).files,
-                                m_previews.previews.at(i), m_previews.sizes.at(i));
+                                m_previews.previews.at(i), m_previews.sizes.at(i),
+                                m_previews.mediaPreviews.at(i));
     }
     return menus;
 }

@@ -14,7 +14,8 @@ QString ImageDisplayText(const QString& fileName)
     return CapitalizeWords(text);
 }
 
-void AppendImageEntry(QString& out, const QString& fileName, QStringView preview, QSize size)
+void AppendImageEntry(QString& out, const QString& fileName, QStringView preview, QSize size,
+                      QStringView mediaPreview)
 {
     // Built by concatenation rather than by filling a row template, so that a
     // file name that happens to hold a placeholder stays the file name.
@@ -25,6 +26,10 @@ void AppendImageEntry(QString& out, const QString& fileName, QStringView preview
     if (!preview.isEmpty()) {
         out += u"', preview: '";
         AppendEscapedJsString(out, preview);
+    }
+    if (!mediaPreview.isEmpty()) {
+        out += u"', mediaPreview: '";
+        AppendEscapedJsString(out, mediaPreview);
     }
     out += u'\'';
     if (size.isValid() && !size.isEmpty()) {

@@ -22,15 +22,43 @@ bool keepsSharpEdges(const QByteArray& format)
            format == "cur";
 }
 
-// Rounded rather than cut off, so that an 81 x 10 image gives 80 x 10.
-QSize previewSize(QSize source)
+// Fits source into edge x edge, aspect kept; rounded rather than cut off, so
+// that an 81 x 10 image gives 80 x 10.
+QSize fittedSize(QSize source, int edge)
 {
-    const auto shorter = [](int edge, int longer) {
-        return std::max(1, int(std::lround(double(edge) * kPreviewEdge / longer)));
+    const auto shorter = [edge](int side, int longer) {
+        return std::max(1, int(std::lround(double(side) * edge / longer)));
     };
     if (source.width() >= source.height())
-        return {kPreviewEdge, shorter(source.height(), source.width())};
-    return {shorter(source.width(), source.height()), kPreviewEdge};
+        return {edge, shorter(source.height(), source.width())};
+    return {shorter(source.width(), source.height()), edge};
+}
+
+bool longerThan(QSize size, int edge)
+{
+    return size.width() > edge || size.height() > edge;
+}
+
+IoResult writeImage(const QImage& image, const QString& target, bool png)
+{
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly))
+        return IoResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
+    QImageWriter writer(&file, png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
+    if (!png) {
+        writer.setQuality(85);
+        writer.setOptimizedWrite(true);
+    }
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return IoResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), writer.errorString()));
+    }
+    if (!file.commit())
+        return IoResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
+    return IoResult::success();
 }
 
 } // namespace
@@ -101,8 +129,10 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
     QImage image;
     if (stored.isValid()) {
         shown = shownSize(reader, stored);
-        // The JPEG decoder uses this to decode at a fraction of the size.
-        reader.setScaledSize(previewSize(stored));
+        // The JPEG decoder uses this to decode at a fraction of the size:
+        // once, at the larger of the two previews the source needs.
+        reader.setScaledSize(fittedSize(
+            stored, longerThan(stored, kMediaPreviewEdge) ? kMediaPreviewEdge : kPreviewEdge));
         image = reader.read();
     } else {
         // Some formats tell their size only once decoded.
@@ -110,9 +140,6 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
         if (!image.isNull() && FitsPreview(image.size()))
             return {.kind = PreviewKind::Fits, .shown = image.size()};
         shown = image.size();
-        if (!image.isNull())
-            image = image.scaled(previewSize(image.size()), Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
     }
     if (image.isNull())
         return {.kind = PreviewKind::Undecodable, .shown = {}};
@@ -121,30 +148,26 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
         image = image.convertToFormat(QImage::Format_RGB32);
 
     const PreviewKind kind = png ? PreviewKind::PngPreview : PreviewKind::JpegPreview;
-    const auto failed = [kind](QString message) {
-        return PreviewResult{
-            .kind = kind, .written = IoResult::failure(std::move(message)), .shown = {}};
+    const auto failed = [kind](const IoResult& written) {
+        return PreviewResult{.kind = kind, .written = written, .shown = {}};
     };
     if (IoResult prepared = prepareTarget(); !prepared.ok())
-        return failed(prepared.message());
-    const QString target = targetBase + PreviewSuffix(kind);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(
-            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
-    QImageWriter writer(&file, png ? QByteArrayLiteral("png") : QByteArrayLiteral("jpeg"));
-    if (!png) {
-        writer.setQuality(85);
-        writer.setOptimizedWrite(true);
+        return failed(prepared);
+    if (HasMediaPreview(kind, shown)) {
+        const QImage media = longerThan(image.size(), kMediaPreviewEdge)
+                                 ? image.scaled(fittedSize(image.size(), kMediaPreviewEdge),
+                                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 : image;
+        if (IoResult written = writeImage(media, targetBase + MediaPreviewSuffix(kind), png);
+            !written.ok())
+            return failed(written);
     }
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return failed(
-            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), writer.errorString()));
-    }
-    if (!file.commit())
-        return failed(
-            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(target), file.errorString()));
+    const QImage small = longerThan(image.size(), kPreviewEdge)
+                             ? image.scaled(fittedSize(image.size(), kPreviewEdge),
+                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             : image;
+    if (IoResult written = writeImage(small, targetBase + PreviewSuffix(kind), png); !written.ok())
+        return failed(written);
     return {.kind = kind, .shown = shown};
 }
 

@@ -44,7 +44,9 @@ struct PreviewResult
 // kept, the first frame of an animation, its stored orientation applied) and
 // writes it to targetBase + PreviewSuffix(kind), replacing the file only once it is
 // complete: PNG for sources with transparency or sharp edges (PNG, GIF, BMP,
-// ICO), JPEG for photos, at a fraction of the bytes. prepareTarget runs once
+// ICO), JPEG for photos, at a fraction of the bytes. A source with an edge
+// longer than kMediaPreviewEdge also gets its Media tab preview, fitted into
+// that edge, at targetBase + MediaPreviewSuffix(kind). prepareTarget runs once
 // the source is decoded, before anything is written; its failure is the
 // result's.
 PreviewResult WritePreviewImage(const QString& source, const QString& targetBase,

@@ -126,6 +126,11 @@ private:
         return m_folderName + u'/' + m_groups.at(group).name + u'/' +
                m_groups.at(group).files.at(file) + PreviewSuffix(kind);
     }
+    QString mediaPreviewPath(qsizetype group, qsizetype file, PreviewKind kind) const
+    {
+        return m_folderName + u'/' + m_groups.at(group).name + u'/' +
+               m_groups.at(group).files.at(file) + MediaPreviewSuffix(kind);
+    }
     void planJobs();
     JobResult process(const Job& job, PreviewFolder& folder) const;
     void processAll(QList<JobResult>& results, PreviewFolder& folder) const;
@@ -182,10 +187,13 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder) const
 
     if (job.previous >= 0) {
         const SourceRecord& before = m_previous.entries().at(job.previous).record;
+        const auto present = [&](const QString& path) {
+            return QFileInfo::exists(m_workFolder + u'/' + path);
+        };
         if (before.stamp == result.record.stamp &&
-            (!HasPreview(before.kind) ||
-             QFileInfo::exists(m_workFolder + u'/' +
-                               previewPath(job.group, job.file, before.kind)))) {
+            (!HasPreview(before.kind) || present(previewPath(job.group, job.file, before.kind))) &&
+            (!HasMediaPreview(before.kind, before.shown) ||
+             present(mediaPreviewPath(job.group, job.file, before.kind)))) {
             result.record.kind = before.kind;
             result.record.shown = before.shown;
             result.reused = true;
@@ -240,18 +248,27 @@ void PreviewRun::removeStalePreviews(const QList<JobResult>& results) const
 {
     const QList<PreviewManifest::Entry>& entries = m_previous.entries();
     QList<bool> kept(entries.size(), false);
+    QList<bool> keptMedia(entries.size(), false);
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
         const qsizetype previous = m_jobs.at(i).previous;
-        if (previous >= 0 && entries.at(previous).record.kind == results.at(i).record.kind)
+        const SourceRecord& record = results.at(i).record;
+        if (previous >= 0 && entries.at(previous).record.kind == record.kind) {
             kept[previous] = true;
+            keptMedia[previous] = HasMediaPreview(record.kind, record.shown);
+        }
     }
     for (const PreviewManifest::Group& group : m_previous.groups()) {
         bool removed = false;
         for (qsizetype e = group.first; e < group.first + group.count; ++e) {
-            if (kept.at(e) || !HasPreview(entries.at(e).record.kind))
+            const SourceRecord& record = entries.at(e).record;
+            if (!HasPreview(record.kind))
                 continue;
-            QFile::remove(m_folder + u'/' + group.name + u'/' + entries.at(e).name +
-                          PreviewSuffix(entries.at(e).record.kind));
+            const QString base = m_folder + u'/' + group.name + u'/' + entries.at(e).name;
+            if (!keptMedia.at(e))
+                QFile::remove(base + MediaPreviewSuffix(record.kind));
+            if (kept.at(e))
+                continue;
+            QFile::remove(base + PreviewSuffix(record.kind));
             removed = true;
         }
         // Only succeeds once the folder is empty, which is the point.
@@ -279,6 +296,7 @@ PreviewSet PreviewRun::run()
     qsizetype count = 0;
     for (const ImageGroup& group : m_groups) {
         set.previews.append(QStringList(group.files.size()));
+        set.mediaPreviews.append(QStringList(group.files.size()));
         set.sizes.append(QList<QSize>(group.files.size()));
         count += group.files.size();
     }
@@ -311,6 +329,11 @@ PreviewSet PreviewRun::run()
             const QString path = previewPath(job.group, job.file, result.record.kind);
             set.previews[job.group][job.file] = path;
             set.files.append(path);
+            if (HasMediaPreview(result.record.kind, result.record.shown)) {
+                const QString media = mediaPreviewPath(job.group, job.file, result.record.kind);
+                set.mediaPreviews[job.group][job.file] = media;
+                set.files.append(media);
+            }
         } else if (result.record.kind == PreviewKind::Undecodable) {
             set.undecodable.append(m_groups.at(job.group).name + u'/' +
                                    m_groups.at(job.group).files.at(job.file));

@@ -25,6 +25,9 @@ struct PreviewSet
     // Per group and per file: the preview's path relative to the work folder
     // ('/'-separated), or empty when the menu shows the image itself.
     QList<QStringList> previews;
+    // The same for the Media tab's larger previews: empty where the image
+    // itself is small enough for the Media tab.
+    QList<QStringList> mediaPreviews;
     // Per group and per file: the image's size as a browser shows it, or an
     // invalid size where it could not be read.
     QList<QList<QSize>> sizes;

@@ -515,14 +515,16 @@ describe('one script for the block editor too', () => {
     assert.deepEqual(page.registered.categories, []);
   });
 
-  test('an image with a preview shows the preview in every menu and still inserts the image itself', async () => {
+  test('an image with previews shows the small one in the menus, the larger one in the Media tab, and still inserts the image itself', async () => {
     const file = path.join(first.workFolder, 'buttons.js');
     const withPreview = path.join(WORK, 'block-1', 'buttons-with-preview.js');
     const text = fs.readFileSync(file, 'utf8');
     const row = "{text: 'Open Sign', value: 'open-sign.gif'";
     assert.ok(text.includes(row), 'the row of open-sign.gif');
-    fs.writeFileSync(withPreview, text.replace(row, "{text: 'Open Sign', value: 'open-sign.gif', preview: 'previews/Caf\u00e9 signs/open sign\\'s.png'"));
+    fs.writeFileSync(withPreview, text.replace(row, "{text: 'Open Sign', value: 'open-sign.gif', preview: 'previews/Caf\u00e9 signs/open sign\\'s.png', "
+      + "mediaPreview: 'previews/Caf\u00e9 signs/open sign\\'s.240.png'"));
     const preview = `${SITE_PLUGINS}/plugin_11/previews/Caf%C3%A9%20signs/open%20sign%27s.png`;
+    const mediaPreview = `${SITE_PLUGINS}/plugin_11/previews/Caf%C3%A9%20signs/open%20sign%27s.240.png`;
     const full = `${SITE_PLUGINS}/plugin_11/Caf%C3%A9%20signs/open-sign.gif`;
     const classic = runButtonScript(withPreview, 'plugin_11');
     const entry = classic.buttons.plugin_11.menu.find((group) => group.text.raw === 'Café Signs').menu.find((item) => item.text.raw === 'Open Sign');
@@ -537,7 +539,12 @@ describe('one script for the block editor too', () => {
     assert.deepEqual({ preview: toolbarEntry.preview, inserted: changes[0].object.attributes.url }, { preview, inserted: full });
     const cafe = page.registered.categories.find((category) => category.labels.name === 'Café Signs');
     const item = (await cafe.fetch({})).find((i) => i.title === 'Open Sign');
-    assert.deepEqual(plain({ previewUrl: item.previewUrl, url: item.url }), { previewUrl: preview, url: full });
+    assert.deepEqual(plain({ previewUrl: item.previewUrl, url: item.url }), { previewUrl: mediaPreview, url: full });
+    // Without a larger preview the Media tab shows the image itself, never the small one.
+    const plainPage = blockEditorPage();
+    plainPage.run(file, `${SITE_PLUGINS}/plugin_11/buttons.js?ver=1`);
+    const plainItem = (await plainPage.registered.categories.find((category) => category.labels.name === 'Café Signs').fetch({})).find((i) => i.title === 'Open Sign');
+    assert.equal(plainItem.previewUrl, full);
   });
 });
 

@@ -409,7 +409,9 @@ void TestPipeline::largeImagesGetPreviews()
             u"p('plugin_4242', 'Bob\\'s Pack');\r\nvar m = [\r\n"
             u"{g: 'Photos', id: 'xPhotos', t: 'Photos', p: '#PLUGIN_PREFIX#', rows: [\r\n"
             u"{text: 'Big Photo', value: 'Big Photo.jpg', "
-            u"preview: 'corvane-previews/Photos/Big Photo.jpg.jpg', width: 400, height: 200},\r\n"
+            u"preview: 'corvane-previews/Photos/Big Photo.jpg.jpg', "
+            u"mediaPreview: 'corvane-previews/Photos/Big Photo.jpg.240.jpg', width: 400, "
+            u"height: 200},\r\n"
             u"{text: 'Broken', value: 'broken.png'},\r\n"
             u"{text: 'Icon', value: 'icon.png', width: 16, height: 16}\r\n]},\r\n\r\n];\r\n\r\n"_s);
     }

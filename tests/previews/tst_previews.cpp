@@ -144,24 +144,32 @@ void TestPreviews::whichImagesGetOne_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("preview"); // suffix of the preview, or empty: none
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("media"); // the Media tab's preview, or invalid: none
 
     const QImage alpha = filled(300, 150, QColor(0, 128, 0, 100), QImage::Format_ARGB32);
-    QTest::newRow("80 x 80 PNG") << encoded(filled(80, 80, Qt::red), "png") << QString() << QSize();
+    const QSize none;
+    QTest::newRow("80 x 80 PNG") << encoded(filled(80, 80, Qt::red), "png") << QString() << QSize()
+                                 << none;
     QTest::newRow("81 wide PNG") << encoded(filled(81, 10, Qt::red), "png") << u".png"_s
-                                 << QSize(80, 10);
+                                 << QSize(80, 10) << none;
     QTest::newRow("81 high JPEG") << encoded(filled(20, 81, Qt::red), "jpeg") << u".jpg"_s
-                                  << QSize(20, 80);
+                                  << QSize(20, 80) << none;
+    QTest::newRow("240 wide JPEG, no Media tab preview")
+        << encoded(filled(240, 100, Qt::red), "jpeg") << u".jpg"_s << QSize(80, 33) << none;
     QTest::newRow("photo") << encoded(filled(1200, 800, Qt::blue), "jpeg") << u".jpg"_s
-                           << QSize(80, 53);
-    QTest::newRow("transparent PNG") << encoded(alpha, "png") << u".png"_s << QSize(80, 40);
-    QTest::newRow("BMP") << encoded(filled(90, 300, Qt::gray), "bmp") << u".png"_s << QSize(24, 80);
+                           << QSize(80, 53) << QSize(240, 160);
+    QTest::newRow("transparent PNG")
+        << encoded(alpha, "png") << u".png"_s << QSize(80, 40) << QSize(240, 120);
+    QTest::newRow("BMP") << encoded(filled(90, 300, Qt::gray), "bmp") << u".png"_s << QSize(24, 80)
+                         << QSize(72, 240);
     QTest::newRow("ICO") << encoded(filled(128, 128, Qt::yellow), "ico") << u".png"_s
-                         << QSize(80, 80);
+                         << QSize(80, 80) << none;
     QTest::newRow("WebP photo") << encoded(filled(400, 200, Qt::cyan), "webp") << u".jpg"_s
-                                << QSize(80, 40);
-    QTest::newRow("WebP with alpha") << encoded(alpha, "webp") << u".png"_s << QSize(80, 40);
+                                << QSize(80, 40) << QSize(240, 120);
+    QTest::newRow("WebP with alpha")
+        << encoded(alpha, "webp") << u".png"_s << QSize(80, 40) << QSize(240, 120);
     QTest::newRow("one pixel high")
-        << encoded(filled(1000, 1, Qt::red), "png") << u".png"_s << QSize(80, 1);
+        << encoded(filled(1000, 1, Qt::red), "png") << u".png"_s << QSize(80, 1) << QSize(240, 1);
 }
 
 void TestPreviews::whichImagesGetOne()
@@ -169,6 +177,7 @@ void TestPreviews::whichImagesGetOne()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, preview);
     QFETCH(QSize, size);
+    QFETCH(QSize, media);
 
     Work work;
     // The extension only admits the file as an image; the decoder goes by its content.
@@ -184,10 +193,21 @@ void TestPreviews::whichImagesGetOne()
     }
     const QString expected = u"corvane-previews/Buy Now/it's a picture.png"_s + preview;
     QCOMPARE(set.previews.at(0).at(0), expected);
-    QCOMPARE(set.files, QStringList{expected});
     QImageReader reader(work.path() + u'/' + expected);
     QCOMPARE(reader.format(), preview == u".png"_s ? "png"_ba : "jpeg"_ba);
     QCOMPARE(reader.size(), size);
+    if (!media.isValid()) {
+        QCOMPARE(set.mediaPreviews.at(0).at(0), QString());
+        QCOMPARE(set.files, QStringList{expected});
+    } else {
+        // The Media tab's preview is of the same type as the small one.
+        const QString larger = u"corvane-previews/Buy Now/it's a picture.png.240"_s + preview;
+        QCOMPARE(set.mediaPreviews.at(0).at(0), larger);
+        QCOMPARE(set.files, (QStringList{expected, larger}));
+        QImageReader mediaReader(work.path() + u'/' + larger);
+        QCOMPARE(mediaReader.format(), reader.format());
+        QCOMPARE(mediaReader.size(), media);
+    }
     // The source itself is never touched.
     QCOMPARE(test::readFile(work.path() + u"/Buy Now/it's a picture.png"_s), bytes);
 }
@@ -255,7 +275,7 @@ void TestPreviews::unchangedSourcesAreReused()
 
     PreviewSet first = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(first.result.ok(), qPrintable(first.result.message()));
-    QCOMPARE(first.files.size(), 4);
+    QCOMPARE(first.files.size(), 8); // a small preview and a Media tab one each
     const QDateTime keptAt = modified(previews + u"/G/kept.jpg.jpg"_s);
     const QDateTime changedAt = modified(previews + u"/G/changed.png.png"_s);
 
@@ -268,12 +288,16 @@ void TestPreviews::unchangedSourcesAreReused()
     const PreviewSet second = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(second.result.ok(), qPrintable(second.result.message()));
     QCOMPARE(second.files, (QStringList{u"corvane-previews/G/changed.png.png"_s,
-                                        u"corvane-previews/G/kept.jpg.jpg"_s}));
+                                        u"corvane-previews/G/changed.png.240.png"_s,
+                                        u"corvane-previews/G/kept.jpg.jpg"_s,
+                                        u"corvane-previews/G/kept.jpg.240.jpg"_s}));
     QCOMPARE(modified(previews + u"/G/kept.jpg.jpg"_s), keptAt);
     QVERIFY(modified(previews + u"/G/changed.png.png"_s) > changedAt);
     QCOMPARE(QImage(previews + u"/G/changed.png.png"_s).size(), QSize(20, 80));
+    QCOMPARE(QImage(previews + u"/G/changed.png.240.png"_s).size(), QSize(60, 240));
     // Previews of sources that are gone go with them.
     QVERIFY(!QFileInfo::exists(previews + u"/G/removed.png.png"_s));
+    QVERIFY(!QFileInfo::exists(previews + u"/G/removed.png.240.png"_s));
     QVERIFY(!QFileInfo::exists(previews + u"/Gone"_s));
 
     // A preview deleted by hand is made again, though its source is unchanged.
@@ -298,7 +322,8 @@ void TestPreviews::damagedManifestOnlyCostsTheWork()
         test::writeFile(marker, damaged);
         const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-        QCOMPARE(set.files, QStringList{u"corvane-previews/G/a.jpg.jpg"_s});
+        QCOMPARE(set.files, (QStringList{u"corvane-previews/G/a.jpg.jpg"_s,
+                                         u"corvane-previews/G/a.jpg.240.jpg"_s}));
         QCOMPARE(test::readFile(marker), good);
     }
 }
@@ -312,7 +337,8 @@ void TestPreviews::previewFolderNeverTakesAUserName()
 
     const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-    QCOMPARE(set.files, QStringList{u"corvane-previews-3/corvane-previews/mine.jpg.jpg"_s});
+    QCOMPARE(set.files, (QStringList{u"corvane-previews-3/corvane-previews/mine.jpg.jpg"_s,
+                                     u"corvane-previews-3/corvane-previews/mine.jpg.240.jpg"_s}));
     QCOMPARE(ListWorkFolder(work.path()).groups, QStringList{u"corvane-previews"_s});
     QCOMPARE(QDir(work.path() + u"/corvane-previews"_s)
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),

@@ -129,9 +129,14 @@ function largeGroup(sut, plugin, fixture) {
   const previews = group.images.map((image) => (image.preview
     ? `${site.url}/wp-content/plugins/${plugin.prefix}/corvane-previews/${encodeSegment(group.folder)}/${encodeSegment(image.preview.file)}`
     : imageUrl(site, plugin, group.folder, image.file)));
+  // The Media tab shows a larger preview where the image has one, or else the image itself.
+  const mediaPreviews = group.images.map((image) => (image.mediaPreview
+    ? `${site.url}/wp-content/plugins/${plugin.prefix}/corvane-previews/${encodeSegment(group.folder)}/${encodeSegment(image.mediaPreview.file)}`
+    : imageUrl(site, plugin, group.folder, image.file)));
   return {
     group,
     previews,
+    mediaPreviews,
     previewSizes: group.images.map((image) => (image.preview ?? image).size),
     fetched: async (frame) => [...new Set(await pluginImagesFetched(frame, [plugin]))].sort(),
     beach: { src: imageUrl(site, plugin, group.folder, 'beach.jpg'), alt: 'Beach' },
