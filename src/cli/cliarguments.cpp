@@ -4,6 +4,7 @@
 #include "workspace/pluginprefix.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace corvane {
 
@@ -71,6 +72,11 @@ CliParse ParseCliArguments(const QStringList& arguments)
         QStringLiteral("Folder whose contents (one sub-folder per image group) are copied into "
                        "the work folder."),
         QStringLiteral("DIR"));
+    const QCommandLineOption icon(
+        QStringLiteral("icon"),
+        QStringLiteral("An image for the plugin's editor buttons (default: drawn from the "
+                       "plugin's first image)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption branding(QStringLiteral("branding"),
                                       QStringLiteral("Show a banner in the WordPress admin area."));
     const QCommandLineOption prefix(
@@ -101,6 +107,7 @@ CliParse ParseCliArguments(const QStringList& arguments)
         fieldSwitches.append(option);
         parser.addOption(option);
     }
+    parser.addOption(icon);
     parser.addOption(branding);
     parser.addOption(prefix);
     parser.addOption(appFolder);
@@ -147,6 +154,13 @@ CliParse ParseCliArguments(const QStringList& arguments)
             return parse;
         }
         options.request.prefix = given;
+    }
+    if (parser.isSet(icon)) {
+        if (parser.value(icon).isEmpty()) {
+            parse.text = QStringLiteral("--icon needs the path of an image");
+            return parse;
+        }
+        options.request.iconFile = QFileInfo(parser.value(icon)).absoluteFilePath();
     }
     options.imagesFolder = parser.value(images);
     options.appFolder = parser.value(appFolder);

@@ -5,7 +5,8 @@
 namespace corvane {
 
 // What a front end needs from outside the process: message boxes, the system
-// file browser and the end of the program. Tests replace it.
+// file browser, the system's dialog for choosing an image, and the end of the
+// program. Tests replace it.
 class DesktopServices
 {
 public:
@@ -14,6 +15,8 @@ public:
     virtual ~DesktopServices() = default;
     virtual void showMessage(const QString& title, const QString& text, Icon icon) = 0;
     virtual bool openFolder(const QString& path) = 0;
+    // The image file the user chose, or empty when the dialog was cancelled.
+    virtual QString chooseImageFile(const QString& title) = 0;
     virtual void quit() = 0;
 };
 

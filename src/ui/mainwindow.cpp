@@ -332,6 +332,38 @@ void MainWindow::addImagesStep(QVBoxLayout& steps)
         false, this);
     m_imageNote->setWordWrap(true);
     steps.addWidget(m_imageNote);
+    // The editors' buttons show an icon of the user's choice, or else one
+    // drawn from the plugin's first image, so that two plugins look apart.
+    auto* iconRow = new QHBoxLayout;
+    m_iconButton = new QPushButton(QStringLiteral("Button Icon..."), this);
+    m_iconButton->setObjectName(QStringLiteral("cmdButtonIcon"));
+    m_iconButton->setAccessibleName(QStringLiteral("Button Icon"));
+    m_iconButton->setAutoDefault(false);
+    connect(m_iconButton, &QPushButton::clicked, this, &MainWindow::onChooseIconClicked);
+    m_iconLabel = makeLabel(QStringLiteral("lblButtonIcon"), QString(), this);
+    m_iconLabel->setTextFormat(Qt::PlainText);
+    iconRow->addWidget(m_iconButton);
+    iconRow->addWidget(m_iconLabel, 1);
+    steps.addLayout(iconRow);
+    showIconChoice();
+}
+
+void MainWindow::showIconChoice()
+{
+    m_iconLabel->setText(m_iconFile.isEmpty()
+                             ? QStringLiteral("Drawn from the plugin's first image")
+                             : QFileInfo(m_iconFile).fileName());
+    m_iconLabel->setToolTip(QDir::toNativeSeparators(m_iconFile));
+}
+
+void MainWindow::onChooseIconClicked()
+{
+    const QString chosen =
+        m_desktop.chooseImageFile(QStringLiteral("Choose the icon of the plugin's buttons"));
+    if (chosen.isEmpty())
+        return;
+    m_iconFile = chosen;
+    showIconChoice();
 }
 
 void MainWindow::addBrandingStep(QVBoxLayout& steps)
@@ -403,11 +435,12 @@ void MainWindow::buildHolderFrame()
 void MainWindow::arrangeFocusOrder()
 {
     // The links come after every input, so that the inputs keep their order.
-    QWidget* const order[] = {
-        m_pluginNameEdit,  m_versionEdit,        m_pluginUriEdit, m_licenseEdit,
-        m_descriptionEdit, m_authorEdit,         m_authorUrlEdit, m_addImagesButton,
-        m_generateButton,  m_pluginPrefixButton, m_bannerUrlEdit, m_bannerLinkEdit,
-        m_brandingCheck,   m_quickOverviewLink,  m_helpLink,      m_suggestionsLink};
+    QWidget* const order[] = {m_pluginNameEdit, m_versionEdit,        m_pluginUriEdit,
+                              m_licenseEdit,    m_descriptionEdit,    m_authorEdit,
+                              m_authorUrlEdit,  m_addImagesButton,    m_iconButton,
+                              m_generateButton, m_pluginPrefixButton, m_bannerUrlEdit,
+                              m_bannerLinkEdit, m_brandingCheck,      m_quickOverviewLink,
+                              m_helpLink,       m_suggestionsLink};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -434,6 +467,7 @@ PluginRequest MainWindow::request() const
     request.addBranding = m_brandingCheck->isChecked();
     request.bannerUrl = m_bannerUrlEdit->text();
     request.bannerLinkTo = m_bannerLinkEdit->text();
+    request.iconFile = m_iconFile;
     return request;
 }
 

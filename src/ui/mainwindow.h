@@ -51,6 +51,7 @@ protected:
 private:
     void initialise();
     void onAddImagesClicked();
+    void onChooseIconClicked();
     void onSuggestionsClicked();
     void onQuickOverviewClicked();
     void onHelpClicked();
@@ -63,6 +64,7 @@ private:
     QWidget* buildBanner();
     QGridLayout* buildDetailsStep();
     void addImagesStep(QVBoxLayout& steps);
+    void showIconChoice();
     void addBrandingStep(QVBoxLayout& steps);
     void addGenerateStep(QVBoxLayout& steps);
     void buildHolderFrame();
@@ -94,6 +96,9 @@ private:
     QLineEdit* m_authorEdit = nullptr;
     QLineEdit* m_authorUrlEdit = nullptr;
     QPushButton* m_addImagesButton = nullptr;
+    QPushButton* m_iconButton = nullptr;
+    QLabel* m_iconLabel = nullptr;
+    QString m_iconFile;
     QGroupBox* m_brandingFrame = nullptr;
     QCheckBox* m_brandingCheck = nullptr;
     QLineEdit* m_bannerUrlEdit = nullptr;

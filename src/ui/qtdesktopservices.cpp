@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -77,6 +78,13 @@ bool QtDesktopServices::openFolder(const QString& path)
 void QtDesktopServices::quit()
 {
     QCoreApplication::quit();
+}
+
+QString QtDesktopServices::chooseImageFile(const QString& title)
+{
+    return QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), title, QString(),
+        QStringLiteral("Images (*.png *.jpg *.jpeg *.jpe *.gif *.webp *.avif *.bmp *.ico)"));
 }
 
 } // namespace corvane

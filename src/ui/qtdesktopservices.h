@@ -11,6 +11,7 @@ class QtDesktopServices final : public DesktopServices
 public:
     void showMessage(const QString& title, const QString& text, Icon icon) override;
     bool openFolder(const QString& path) override;
+    QString chooseImageFile(const QString& title) override;
     void quit() override;
 };
 

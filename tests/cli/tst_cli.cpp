@@ -44,6 +44,7 @@ void writeTemplates(const corvane::test::TempAppFolder& app)
     app.writeTemplate(u"style.css"_s, ".#PLUGIN_PREFIX# {}");
     app.writeTemplate(u"buttons.js"_s, "var menus = [#REPEATER_MENU#];");
     app.writeTemplate(u"menu_repeater.txt"_s, "['#DIRNAME#', [#REPEATER_IMAGE_ROW#]],");
+    app.writeTemplate(u"readme.txt"_s, "=== #PLUGIN_NAME# ===");
     app.writeTemplate(u"custom-icon.png"_s, "icon");
 }
 
@@ -119,8 +120,12 @@ void TestCli::generatesFromImagesFolder()
              u"{text: 'B', value: 'b.png'}]],\r\n];\r\n\r\n"_s);
     // The window's initial texts are the defaults; branding stays off.
     QCOMPARE(plugin(app), u"<?php\r\n/*\r\nPlugin Name: My Plugin\r\nPlugin URI: http://www.\r\n"
-                          u"Description: Adds images\r\nVersion: 1.0\r\nAuthor: Ann\r\n"
-                          u"Author URI: http://www.\r\nLicense: GPL\r\n*/\r\n\r\n\r\n"_s);
+                          u"Description: Adds images\r\nVersion: 1.0\r\n"
+                          u"Requires at least: 6.1\r\nRequires PHP: 5.6.20\r\nAuthor: Ann\r\n"
+                          u"Author URI: http://www.\r\nLicense: GPL\r\n"
+                          u"License URI: https://www.gnu.org/licenses/gpl.html\r\n"
+                          u"Text Domain: "_s +
+                              kPrefix + u"\r\n*/\r\n\r\n\r\n"_s);
 }
 
 void TestCli::bannerOptionsTurnBrandingOn_data()

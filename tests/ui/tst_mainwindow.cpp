@@ -86,6 +86,7 @@ private slots:
     void everyControlHasAnAccessibleName();
     void tabVisitsEveryControlInOrder();
     void requestComesFromTheInputs();
+    void buttonIconIsChosenInADialog();
     void bannerChangeTicksBranding_data();
     void bannerChangeTicksBranding();
     void linksShowTheirMessage_data();
@@ -306,8 +307,8 @@ void TestMainWindow::tabVisitsEveryControlInOrder()
     const QStringList order = {u"txtPlugin_Version"_s, u"txtPlugin_Uri"_s, u"txtPlugin_License"_s,
                                u"txtPlugin_Description"_s, u"txtPlugin_Author"_s,
                                u"txtPlugin_AuthorUrl"_s, u"cmdOpenImagesFolder"_s,
-                               u"vbtnGenerate"_s, u"cmdPluginPrefix"_s, u"txtBanner_url"_s,
-                               u"txtBanner_linkto"_s, u"chkAddBranding"_s,
+                               u"cmdButtonIcon"_s, u"vbtnGenerate"_s, u"cmdPluginPrefix"_s,
+                               u"txtBanner_url"_s, u"txtBanner_linkto"_s, u"chkAddBranding"_s,
                                // The links follow the inputs' order.
                                u"Label16"_s, u"Label3"_s, u"Label13"_s, u"txtPlugin_Name"_s};
     for (const QString& next : order) {
@@ -350,6 +351,25 @@ void TestMainWindow::requestComesFromTheInputs()
     QCOMPARE(request.bannerLinkTo, u"https://b.example/"_s);
     QCOMPARE(request.prefix, kFirstPrefix);
     QVERIFY(request.addBranding);
+    QVERIFY(request.iconFile.isEmpty());
+}
+
+// The icon of the plugin's buttons: drawn from the first image until the user
+// chooses one; a cancelled dialog keeps what was chosen before.
+void TestMainWindow::buttonIconIsChosenInADialog()
+{
+    WindowFixture<> f;
+    auto* label = control<QLabel>(f.window, u"lblButtonIcon"_s);
+    QCOMPARE(label->text(), u"Drawn from the plugin's first image"_s);
+    f.desktop.chosenImage = u"/home/ann/art/star button.png"_s;
+    QTest::mouseClick(control(f.window, u"cmdButtonIcon"_s), Qt::LeftButton);
+    QCOMPARE(f.desktop.imageDialogs, 1);
+    QCOMPARE(label->text(), u"star button.png"_s);
+    QCOMPARE(f.window.request().iconFile, u"/home/ann/art/star button.png"_s);
+    f.desktop.chosenImage.clear();
+    QTest::keyClick(control(f.window, u"cmdButtonIcon"_s), Qt::Key_Space);
+    QCOMPARE(f.desktop.imageDialogs, 2);
+    QCOMPARE(f.window.request().iconFile, u"/home/ann/art/star button.png"_s);
 }
 
 void TestMainWindow::bannerChangeTicksBranding_data()

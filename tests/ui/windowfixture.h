@@ -27,6 +27,9 @@ public:
     QStringList openedFolders;
     int quitCalls = 0;
     bool folderOpens = true;
+    // What the image dialog answers, and how often it was opened.
+    QString chosenImage;
+    int imageDialogs = 0;
 
     void showMessage(const QString& title, const QString& text, Icon icon) override
     {
@@ -36,6 +39,11 @@ public:
     {
         openedFolders.append(path);
         return folderOpens;
+    }
+    QString chooseImageFile(const QString&) override
+    {
+        ++imageDialogs;
+        return chosenImage;
     }
     void quit() override { ++quitCalls; }
 };
