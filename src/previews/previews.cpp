@@ -49,7 +49,8 @@ struct Job
 
 struct JobResult
 {
-    SourceRecord record;
+    // The flag takes the record's padding: 32 bytes, not 40.
+    [[no_unique_address]] SourceRecord record;
     bool reused = false;
 };
 
@@ -328,7 +329,7 @@ PreviewSet PreviewRun::run()
         set.sizes.reserve(m_groups.size());
         for (const ImageGroup& group : m_groups) {
             set.previews.append(QStringList(group.files.size()));
-            set.mediaPreviews.append(QStringList(group.files.size()));
+            set.mediaPreviews.append(QStringList()); // sized at its first one
             set.sizes.append(QList<QSize>(group.files.size()));
         }
     };
@@ -383,6 +384,8 @@ PreviewSet PreviewRun::run()
                 set.files.append(path);
                 if (HasMediaPreview(record.kind, record.shown)) {
                     const QString media = mediaPreviewPath(g, f, record.kind);
+                    if (set.mediaPreviews.at(g).isEmpty())
+                        set.mediaPreviews[g].resize(m_groups.at(g).files.size());
                     set.mediaPreviews[g][f] = media;
                     set.files.append(media);
                 }

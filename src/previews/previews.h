@@ -26,7 +26,8 @@ struct PreviewSet
     // ('/'-separated), or empty when the menu shows the image itself.
     QList<QStringList> previews;
     // The same for the Media tab's larger previews: empty where the image
-    // itself is small enough for the Media tab.
+    // itself is small enough for the Media tab, and a group's list empty when
+    // none of its images needs one (most libraries of small images).
     QList<QStringList> mediaPreviews;
     // Per group and per file: the image's size as a browser shows it, or an
     // invalid size where it could not be read.

@@ -197,7 +197,7 @@ void TestPreviews::whichImagesGetOne()
     QCOMPARE(reader.format(), preview == u".png"_s ? "png"_ba : "jpeg"_ba);
     QCOMPARE(reader.size(), size);
     if (!media.isValid()) {
-        QCOMPARE(set.mediaPreviews.at(0).at(0), QString());
+        QCOMPARE(set.mediaPreviews.at(0).value(0), QString());
         QCOMPARE(set.files, QStringList{expected});
     } else {
         // The Media tab's preview is of the same type as the small one.
