@@ -13,8 +13,32 @@
 	var groups = [
 #REPEATER_MENU#
 	];
-	var noImages = 'No images';
-	var noGroups = 'No image groups';
+	// The texts the plugin shows, translated where WordPress has a
+	// translation for the plugin's text domain (its prefix). TinyMCE may run
+	// this file on a page without wp.i18n: the English texts then stand.
+	var i18n = window.wp && window.wp.i18n ? window.wp.i18n : {
+		__: function (text) {
+			return text;
+		},
+		_n: function (single, plural, count) {
+			return count === 1 ? single : plural;
+		},
+		sprintf: function (format) {
+			var values = Array.prototype.slice.call(arguments, 1);
+			return format.replace(/%[sd]/g, function () {
+				return String(values.shift());
+			});
+		}
+	};
+	var noImages = i18n.__('No images', '#PLUGIN_PREFIX#');
+	var noGroups = i18n.__('No image groups', '#PLUGIN_PREFIX#');
+	var noMatches = i18n.__('No images found', '#PLUGIN_PREFIX#');
+	var backText = i18n.__('Back', '#PLUGIN_PREFIX#');
+	var searchPlaceholder = i18n.__('Search images', '#PLUGIN_PREFIX#');
+	function moreMatches(count) {
+		/* translators: %d: how many more images match what was typed. */
+		return i18n.sprintf(i18n._n('%d more image: type more of the name', '%d more images: type more of the name', count, '#PLUGIN_PREFIX#'), count);
+	}
 	var script = document.currentScript;
 	// The script lies in the plugin's top folder; TinyMCE hands its plugins
 	// the same folder as their url.
@@ -63,6 +87,24 @@
 	function entryText(image) {
 		return image.text !== '' ? image.text : image.value;
 	}
+	// Every inserted image carries its own size: WordPress then lazy-loads it
+	// and keeps the page from shifting while it loads, and the stylesheet keeps
+	// it no wider than the text it sits in.
+	function sized(attributes, image) {
+		if (image.width && image.height) {
+			attributes.width = String(image.width);
+			attributes.height = String(image.height);
+		}
+		return attributes;
+	}
+	// Screen readers hear what went in, where sighted users see it.
+	function announceInserted(image) {
+		var a11y = window.wp && window.wp.a11y;
+		if (a11y && a11y.speak) {
+			/* translators: %s: the name of the image that was inserted. */
+			a11y.speak(i18n.sprintf(i18n.__('Image inserted: %s', '#PLUGIN_PREFIX#'), entryText(image)));
+		}
+	}
 	// A group of more than partSize images opens as parts of nearly equal
 	// size, none larger than partSize, each labelled by its first and last
 	// entry texts: menus stay quick to open and to scan. Smaller groups are
@@ -84,6 +126,10 @@
 	function partOf(images) {
 		return {label: entryText(images[0]) + ' \u2013 ' + entryText(images[images.length - 1]), images: images};
 	}
+	// Beyond a screenful of entries the toolbar menu offers a search.
+	var searchable = groups.reduce(function (count, group) {
+		return count + group.images.length;
+	}, 0) > 20;
 
 	function registerTinymceButton(tinymce) {
 		// {raw: ...} keeps TinyMCE from translating a name that happens to
@@ -109,7 +155,8 @@
 						});
 					},
 					onclick: function () {
-						editor.insertContent(editor.dom.createHTML('img', {src: src, alt: image.text}));
+						editor.insertContent(editor.dom.createHTML('img', sized({src: src, alt: image.text}, image)));
+						announceInserted(image);
 					}
 				};
 			}
@@ -170,41 +217,153 @@
 				onClick: function () {
 					props.onChange(wp.richText.insertObject(props.value, {
 						type: 'core/image',
-						attributes: {url: imageUrl(scriptFolder, group, image), alt: image.text}
+						attributes: sized({url: imageUrl(scriptFolder, group, image), alt: image.text}, image)
 					}));
+					// The caret goes back into the text, after the image, as
+					// after core's own inline image; moved before the menu
+					// closes, so that the menu does not hand the focus back
+					// to its button, where the next key would open it again.
+					props.onFocus();
 					onClose();
+					announceInserted(image);
 				}
 			}, el('img', {className: pluginId + '-preview', src: previewUrl(scriptFolder, group, image), alt: '', loading: 'lazy'}),
 			el('span', {className: pluginId + '-entry-text'}, entryText(image)));
 		}
+		// The arrow points the way the text runs.
+		function forwardArrow() {
+			return wp.i18n && wp.i18n.isRTL && wp.i18n.isRTL() ? '\u2039' : '\u203a';
+		}
 		function partEntry(key, label, onOpen) {
-			return el(components.MenuItem, {key: key, className: pluginId + '-part', onClick: onOpen},
+			// A part replaces the list with a list of its own: announced so.
+			return el(components.MenuItem, {key: key, className: pluginId + '-part', onClick: onOpen, 'aria-haspopup': 'true', 'data-part': key},
 				el('span', {className: pluginId + '-entry-text'}, label),
-				el('span', {className: pluginId + '-part-arrow', 'aria-hidden': 'true'}, '\u203a'));
+				el('span', {className: pluginId + '-part-arrow', 'aria-hidden': 'true'}, forwardArrow()));
+		}
+		// The entries whose text holds query, group by group, at most
+		// partSize of them: {sections: [{group, images}], more}.
+		function matches(query) {
+			var wanted = query.toLocaleLowerCase();
+			var shown = 0;
+			var more = 0;
+			var sections = [];
+			groups.forEach(function (group) {
+				var images = [];
+				group.images.forEach(function (image) {
+					if (entryText(image).toLocaleLowerCase().indexOf(wanted) === -1) {
+						return;
+					}
+					if (shown < partSize) {
+						images.push(image);
+						shown++;
+					} else {
+						more++;
+					}
+				});
+				if (images.length) {
+					sections.push({group: group, images: images});
+				}
+			});
+			return {sections: sections, more: more};
+		}
+		function searchBody(props, onClose, query) {
+			var found = matches(query);
+			if (found.sections.length === 0) {
+				return el(components.MenuGroup, null, placeholder(0, noMatches));
+			}
+			return found.sections.map(function (section, s) {
+				var entries = section.images.map(function (image, i) {
+					return imageEntry(props, onClose, section.group, image, i);
+				});
+				if (s === found.sections.length - 1 && found.more > 0) {
+					entries.push(placeholder('more', moreMatches(found.more)));
+				}
+				return el(components.MenuGroup, {key: s, label: section.group.title}, entries);
+			});
+		}
+		function menuItems(root) {
+			return Array.prototype.filter.call(root.querySelectorAll('[role="menuitem"]'), function (item) {
+				return !item.disabled && item.getAttribute('aria-disabled') !== 'true';
+			});
 		}
 		// The menu shows every group; a long group lists its parts, and a
-		// part, once chosen, takes the menu's place until Back is chosen.
+		// part, once chosen, takes the menu's place until Back (or Escape).
+		// A menu of many entries has a search field at its top, which looks
+		// through every group as one types.
 		function MenuContent(content) {
 			var props = content.props;
 			var onClose = content.onClose;
 			var state = wp.element.useState(null);
 			var openPart = state[0];
 			var setOpenPart = state[1];
+			var search = wp.element.useState('');
+			var query = search[0];
+			var setQuery = search[1];
 			var container = wp.element.useRef(null);
+			var searchField = wp.element.useRef(null);
+			var cameFrom = wp.element.useRef(null);
+			function back() {
+				cameFrom.current = openPart.group + '-' + openPart.part;
+				setOpenPart(null);
+			}
 			wp.element.useEffect(function () {
-				var first = container.current && container.current.querySelector('[role="menuitem"]');
-				if (first) {
-					first.focus();
+				var root = container.current;
+				var target;
+				if (!root) {
+					return;
+				}
+				if (openPart) {
+					target = menuItems(root)[0];
+				} else if (cameFrom.current) {
+					target = root.querySelector('[data-part="' + cameFrom.current + '"]');
+					cameFrom.current = null;
+				} else {
+					target = searchField.current || menuItems(root)[0];
+				}
+				if (target) {
+					target.focus();
 				}
 			}, [openPart]);
+			// Listened for on the element itself: the popover closes on an
+			// Escape that reaches it unless the key was taken here first.
+			wp.element.useEffect(function () {
+				var root = container.current;
+				function onKeyDown(event) {
+					var items = menuItems(root);
+					var onEntry = event.target.getAttribute && event.target.getAttribute('role') === 'menuitem';
+					var target = null;
+					if (event.key === 'Escape' && openPart) {
+						back();
+					} else if (onEntry && (event.key === 'Home' || event.key === 'End')) {
+						target = event.key === 'Home' ? items[0] : items[items.length - 1];
+					} else if (event.target === searchField.current && event.key === 'ArrowDown') {
+						target = items[0];
+					} else {
+						return;
+					}
+					event.preventDefault();
+					event.stopPropagation();
+					if (target) {
+						target.focus();
+					}
+				}
+				if (!root) {
+					return undefined;
+				}
+				root.addEventListener('keydown', onKeyDown);
+				return function () {
+					root.removeEventListener('keydown', onKeyDown);
+				};
+			}, [openPart]);
 			var body;
-			if (openPart) {
+			var trimmed = query.trim();
+			if (trimmed !== '') {
+				body = searchBody(props, onClose, trimmed);
+			} else if (openPart) {
 				var group = groups[openPart.group];
 				var part = groupParts(group)[openPart.part];
 				body = el(components.MenuGroup, {label: group.title + ': ' + part.label},
-					el(components.MenuItem, {key: 'back', className: pluginId + '-back', onClick: function () {
-						setOpenPart(null);
-					}}, 'Back'),
+					el(components.MenuItem, {key: 'back', className: pluginId + '-back', onClick: back}, backText),
 					part.images.map(function (image, i) {
 						return imageEntry(props, onClose, group, image, i);
 					}));
@@ -214,7 +373,7 @@
 				body = groups.map(function (group, g) {
 					var parts = groupParts(group);
 					var entries = parts ? parts.map(function (part, p) {
-						return partEntry(p, part.label, function () {
+						return partEntry(g + '-' + p, part.label, function () {
 							setOpenPart({group: g, part: p});
 						});
 					}) : group.images.map(function (image, i) {
@@ -223,9 +382,31 @@
 					return el(components.MenuGroup, {key: g, label: group.title}, entries.length ? entries : placeholder(0, noImages));
 				});
 			}
-			return el('div', {ref: container, className: pluginId + '-menu-content'}, body);
+			var field = searchable ? el('div', {className: pluginId + '-search'},
+				el('input', {
+					ref: searchField,
+					type: 'search',
+					className: pluginId + '-search-field',
+					placeholder: searchPlaceholder,
+					'aria-label': searchPlaceholder,
+					value: query,
+					onChange: function (event) {
+						setQuery(event.target.value);
+					}
+				})) : null;
+			return el('div', {ref: container, className: pluginId + '-menu-content'}, field, body);
 		}
+		// Code, preformatted text and a button's label are no place for a
+		// picture: there the menu is not offered.
+		var withoutImages = ['core/code', 'core/preformatted', 'core/button'];
 		function ToolbarMenu(props) {
+			var blockName = wp.data.useSelect(function (select) {
+				var block = select('core/block-editor').getSelectedBlock();
+				return block ? block.name : null;
+			}, []);
+			if (withoutImages.indexOf(blockName) !== -1) {
+				return null;
+			}
 			return el(wp.blockEditor.BlockControls, {group: 'other'},
 				el(components.ToolbarGroup, null,
 					el(components.ToolbarDropdownMenu, {
@@ -261,11 +442,19 @@
 		taken[label] = true;
 		return label;
 	}
+	// The Media tab shows its items in a column about 230 px wide: a larger
+	// preview of its own, or else the image itself, which is no larger.
+	function mediaPreviewUrl(base, group, image) {
+		if (!image.mediaPreview) {
+			return imageUrl(base, group, image);
+		}
+		return base + '/' + image.mediaPreview.split('/').map(encodePathSegment).join('/');
+	}
 	function mediaItem(group, image) {
 		return {
 			title: entryText(image),
 			url: imageUrl(scriptFolder, group, image),
-			previewUrl: previewUrl(scriptFolder, group, image),
+			previewUrl: mediaPreviewUrl(scriptFolder, group, image),
 			alt: image.text
 		};
 	}
@@ -283,7 +472,8 @@
 				var label = uniqueLabel(taken, part.label === null ? group.title : group.title + ' (' + part.label + ')');
 				blockEditor.registerInserterMediaCategory({
 					name: pluginId + '-' + g + (parts.length > 1 ? '-' + p : ''),
-					labels: {name: label, search_items: 'Search ' + (parts.length > 1 ? group.title : label)},
+					/* translators: %s: the name of an image group. */
+					labels: {name: label, search_items: i18n.sprintf(i18n.__('Search %s', '#PLUGIN_PREFIX#'), parts.length > 1 ? group.title : label)},
 					mediaType: 'image',
 					fetch: function (query) {
 						var search = query && query.search ? String(query.search).trim().toLocaleLowerCase() : '';

@@ -51,7 +51,8 @@ function #PLUGIN_PREFIX#_script_version() {
 // at once instead of fetching the script first. The filter above stays the
 // way TinyMCE learns of the plugin.
 function #PLUGIN_PREFIX#_print_editor_script() {
-	wp_register_script( '#PLUGIN_PREFIX#-editor-button', plugins_url( 'buttons.js', __FILE__ ), array(), #PLUGIN_PREFIX#_script_version(), true );
+	wp_register_script( '#PLUGIN_PREFIX#-editor-button', plugins_url( 'buttons.js', __FILE__ ), array( 'wp-a11y', 'wp-i18n' ), #PLUGIN_PREFIX#_script_version(), true );
+	wp_set_script_translations( '#PLUGIN_PREFIX#-editor-button', '#PLUGIN_PREFIX#' );
 	wp_print_scripts( '#PLUGIN_PREFIX#-editor-button' );
 }
 // The block editor runs the same script as TinyMCE; the script finds out by
@@ -63,10 +64,11 @@ function #PLUGIN_PREFIX#_enqueue_block_editor_script() {
 	wp_register_script(
 		'#PLUGIN_PREFIX#-block-editor',
 		plugins_url( 'buttons.js', __FILE__ ),
-		array( 'wp-block-editor', 'wp-components', 'wp-data', 'wp-element', 'wp-rich-text' ),
+		array( 'wp-a11y', 'wp-block-editor', 'wp-components', 'wp-data', 'wp-element', 'wp-i18n', 'wp-rich-text' ),
 		#PLUGIN_PREFIX#_script_version(),
 		true
 	);
+	wp_set_script_translations( '#PLUGIN_PREFIX#-block-editor', '#PLUGIN_PREFIX#' );
 	$screen = function_exists( 'get_current_screen' ) ? get_current_screen() : null;
 	if ( $screen && 'post' === $screen->base && did_action( 'wp_enqueue_editor' ) && ! did_action( 'print_default_editor_scripts' ) ) {
 		add_action( 'print_default_editor_scripts', '#PLUGIN_PREFIX#_print_block_editor_script' );
@@ -77,4 +79,32 @@ function #PLUGIN_PREFIX#_enqueue_block_editor_script() {
 function #PLUGIN_PREFIX#_print_block_editor_script() {
 	wp_print_scripts( '#PLUGIN_PREFIX#-block-editor' );
 }
+// An inserted image carries its own width and height; whatever the theme,
+// it is shown no wider than the text it sits in, its height in proportion.
+// The rule goes only where the plugin's images are: the block editor's
+// canvas, and pages whose content holds one of them.
+function #PLUGIN_PREFIX#_images_path() {
+	return (string) wp_parse_url( plugins_url( '/', __FILE__ ), PHP_URL_PATH );
+}
+function #PLUGIN_PREFIX#_enqueue_image_style() {
+	if ( wp_style_is( '#PLUGIN_PREFIX#-images', 'enqueued' ) ) {
+		return;
+	}
+	wp_register_style( '#PLUGIN_PREFIX#-images', false, array(), #PLUGIN_PREFIX#_script_version() );
+	wp_enqueue_style( '#PLUGIN_PREFIX#-images' );
+	wp_add_inline_style( '#PLUGIN_PREFIX#-images', 'img[src*="' . str_replace( array( '"', '\\', '<', '>' ), '', #PLUGIN_PREFIX#_images_path() ) . '"]{max-width:100%;height:auto}' );
+}
+function #PLUGIN_PREFIX#_content_image_style( $content ) {
+	if ( is_string( $content ) && false !== strpos( $content, #PLUGIN_PREFIX#_images_path() ) ) {
+		#PLUGIN_PREFIX#_enqueue_image_style();
+	}
+	return $content;
+}
+add_filter( 'the_content', '#PLUGIN_PREFIX#_content_image_style' );
+function #PLUGIN_PREFIX#_editor_image_style() {
+	if ( is_admin() ) {
+		#PLUGIN_PREFIX#_enqueue_image_style();
+	}
+}
+add_action( 'enqueue_block_assets', '#PLUGIN_PREFIX#_editor_image_style' );
 #BRANDING#

@@ -4,6 +4,7 @@
 #include "workspace/pluginprefix.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace corvane {
 
@@ -82,6 +83,11 @@ CliParse ParseCliArguments(const QStringList& arguments)
                        "plugin made is its next version (the options given beside it replace "
                        "what it holds). A ZIP whose work folder is gone restores it."),
         QStringLiteral("PATH"));
+    const QCommandLineOption icon(
+        QStringLiteral("icon"),
+        QStringLiteral("An image for the plugin's editor buttons (default: drawn from the "
+                       "plugin's first image)."),
+        QStringLiteral("FILE"));
     const QCommandLineOption branding(QStringLiteral("branding"),
                                       QStringLiteral("Show a banner in the WordPress admin area."));
     const QCommandLineOption prefix(
@@ -115,6 +121,7 @@ CliParse ParseCliArguments(const QStringList& arguments)
         fieldSwitches.append(option);
         parser.addOption(option);
     }
+    parser.addOption(icon);
     parser.addOption(branding);
     parser.addOption(prefix);
     parser.addOption(appFolder);
@@ -176,6 +183,13 @@ CliParse ParseCliArguments(const QStringList& arguments)
             return parse;
         }
         options.request.prefix = given;
+    }
+    if (parser.isSet(icon)) {
+        if (parser.value(icon).isEmpty()) {
+            parse.text = QStringLiteral("--icon needs the path of an image");
+            return parse;
+        }
+        options.request.iconFile = QFileInfo(parser.value(icon)).absoluteFilePath();
     }
     options.imagesFolder = parser.value(images);
     options.appFolder = parser.value(appFolder);

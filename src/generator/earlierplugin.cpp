@@ -4,6 +4,7 @@
 #include "archive/archiveextract.h"
 #include "archive/archivepath.h"
 #include "generator/pluginfile.h"
+#include "previews/previewkind.h"
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/textfile.h"
@@ -79,6 +80,7 @@ IoResult markRestoredPreviews(const QString& work)
 {
     const QDir root(work);
     const QString base = kPreviewFolderName.toString();
+    const QString mediaMark = u'.' + QString::number(kMediaPreviewEdge);
     for (const QString& name :
          root.entryList({base, base + u"-*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString folder = root.filePath(name);
@@ -88,7 +90,10 @@ IoResult markRestoredPreviews(const QString& work)
         while (previews && it.hasNext()) {
             const QString relative = QDir(folder).relativeFilePath(it.next());
             const qsizetype dot = relative.lastIndexOf(u'.');
-            const QString image = dot < 0 ? QString() : relative.first(dot);
+            QString image = dot < 0 ? QString() : relative.first(dot);
+            // A Media tab preview carries the edge it was made for before its type.
+            if (image.endsWith(mediaMark) && !QFileInfo(root.filePath(image)).isFile())
+                image.chop(mediaMark.size());
             previews = relative.count(u'/') == 1 && dot > 0 &&
                        (relative.sliced(dot) == u".png" || relative.sliced(dot) == u".jpg") &&
                        QFileInfo(root.filePath(image)).isFile();

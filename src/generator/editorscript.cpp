@@ -45,7 +45,8 @@ private:
             if (i > 0)
                 m_file.write(kLineBreak);
             m_file.write(BuildGroupMenu(*m_script.menuTemplate, groups.at(i).name,
-                                        groups.at(i).files, m_script.previews->at(i)));
+                                        groups.at(i).files, m_script.previews->at(i),
+                                        m_script.sizes->at(i), m_script.mediaPreviews->at(i)));
         }
     }
 

@@ -4,6 +4,7 @@
 #include "previews/previews.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -20,7 +21,10 @@ struct EditorScript
     QStringView pluginName;
     const QString* menuTemplate = nullptr; // needed only when there are groups
     const QList<ImageGroup>* groups = nullptr;
-    const QList<QStringList>* previews = nullptr; // per group, as PreviewSet gives them
+    // Per group, as PreviewSet gives them.
+    const QList<QStringList>* previews = nullptr;
+    const QList<QList<QSize>>* sizes = nullptr;
+    const QList<QStringList>* mediaPreviews = nullptr;
 };
 
 // Writes the filled script to path as SaveTextFile writes a text, one group's

@@ -6,7 +6,9 @@
 #include "generator/editorscript.h"
 #include "generator/pluginheader.h"
 #include "generator/publishedimages.h"
+#include "generator/readme.h"
 #include "generator/templatefile.h"
+#include "previews/buttonicon.h"
 #include "previews/previews.h"
 #include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
@@ -28,6 +30,7 @@ const QString kPluginPhp = QStringLiteral("plugin.php");
 const QString kButtonsJs = QStringLiteral("buttons.js");
 const QString kStyleCss = QStringLiteral("style.css");
 const QString kIcon = QStringLiteral("custom-icon.png");
+const QString kReadme = QStringLiteral("readme.txt");
 
 GenerationOutcome failed(const QString& message)
 {
@@ -53,6 +56,7 @@ public:
     }
 
     IoResult writeMainPluginFile();
+    IoResult writeReadme();
     // The editor script's template is read before the stylesheet is written,
     // so that a missing script template leaves no new stylesheet behind.
     IoResult loadEditorScript();
@@ -60,7 +64,11 @@ public:
     IoResult listImageGroups();
     IoResult makePreviews();
     IoResult writeEditorScript();
-    IoResult copyIcon();
+    // Runs while the group lists are still whole: the icon may be drawn from
+    // the first image.
+    IoResult writeIcon();
+    IoResult copyTemplateIcon();
+    IoResult publishFiles();
 
     // Relative to the work folder, "/" between segments: exactly what the ZIP holds.
     const QStringList& publishedFiles() const { return m_published; }
@@ -70,7 +78,6 @@ private:
     IoResult load(TextBuffer& buffer, const QString& templateName) const;
     IoResult save(const TextBuffer& buffer, const QString& fileName);
     IoResult checkHeaderFits(const QString& header) const;
-    void publishImagesAndScript();
 
     const PluginRequest& m_request;
     const AppFolders& m_folders;
@@ -150,6 +157,15 @@ IoResult Run::writeMainPluginFile()
     return save(m_pluginPhp, kPluginPhp);
 }
 
+IoResult Run::writeReadme()
+{
+    TextBuffer readme;
+    if (IoResult loaded = load(readme, kReadme); !loaded.ok())
+        return loaded;
+    readme.setText(FillReadme(readme.text(), m_request));
+    return save(readme, kReadme);
+}
+
 IoResult Run::loadEditorScript()
 {
     return load(m_buttonsJs, kButtonsJs);
@@ -200,29 +216,35 @@ IoResult Run::writeEditorScript()
                               .pluginName = m_request.name,
                               .menuTemplate = &m_menuRepeater.text(),
                               .groups = &m_groups,
-                              .previews = &m_previews.previews};
-    if (IoResult written = WriteEditorScript(m_workFolder + u'/' + kButtonsJs, script);
-        !written.ok())
-        return written;
-    publishImagesAndScript();
-    return IoResult::success();
+                              .previews = &m_previews.previews,
+                              .sizes = &m_previews.sizes,
+                              .mediaPreviews = &m_previews.mediaPreviews};
+    return WriteEditorScript(m_workFolder + u'/' + kButtonsJs, script);
 }
 
-void Run::publishImagesAndScript()
+// The buttons show the icon the user chose, else one drawn from the
+// plugin's first image that decodes, so that two plugins are told apart; the
+// template's own icon only when the plugin has no image. It is published
+// with the images, after the script.
+IoResult Run::writeIcon()
 {
-    // The paths are made only now, from lists that nothing needs any more, so
-    // that no stage holds the names twice (100,000 images: 10 MB each time).
-    for (ImageGroup& group : m_groups) {
-        for (const QString& name : std::as_const(group.files))
-            m_published.append(group.name + u'/' + name);
-        group.files = QStringList();
+    const QString target = m_workFolder + u'/' + kIcon;
+    if (!m_request.iconFile.isEmpty())
+        return WriteButtonIcon(m_request.iconFile, target).result;
+    for (const ImageGroup& group : m_groups) {
+        for (const QString& file : group.files) {
+            if (m_previews.undecodable.contains(group.name + u'/' + file))
+                continue;
+            const ButtonIconResult drawn =
+                WriteButtonIcon(m_workFolder + u'/' + group.name + u'/' + file, target);
+            if (drawn.decoded)
+                return drawn.result;
+        }
     }
-    m_previews.previews.clear();
-    m_published += std::exchange(m_previews.files, QStringList());
-    m_published.append(kButtonsJs);
+    return copyTemplateIcon();
 }
 
-IoResult Run::copyIcon()
+IoResult Run::copyTemplateIcon()
 {
     const QString source = m_folders.templateFile(kIcon);
     const QString target = m_workFolder + u'/' + kIcon;
@@ -242,8 +264,23 @@ IoResult Run::copyIcon()
     if (bytes.isEmpty())
         return IoResult::failure(
             QStringLiteral("The template %1 is empty").arg(DisplayPath(source)));
-    if (IoResult saved = SaveFileAtomically(target, bytes); !saved.ok())
-        return saved;
+    return SaveFileAtomically(target, bytes);
+}
+
+IoResult Run::publishFiles()
+{
+    // The paths are made only now, from lists that nothing needs any more, so
+    // that no stage holds the names twice (100,000 images: 10 MB each time).
+    for (ImageGroup& group : m_groups) {
+        for (const QString& name : std::as_const(group.files))
+            m_published.append(group.name + u'/' + name);
+        group.files = QStringList();
+    }
+    m_previews.previews.clear();
+    m_previews.mediaPreviews.clear();
+    m_previews.sizes.clear();
+    m_published += std::exchange(m_previews.files, QStringList());
+    m_published.append(kButtonsJs);
     m_published.append(kIcon);
     return IoResult::success();
 }
@@ -270,8 +307,9 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
     Run run(published, folders, progress);
     progress.stage(QStringLiteral("writing the plugin's files"));
     for (IoResult (Run::*step)() :
-         {&Run::writeMainPluginFile, &Run::loadEditorScript, &Run::writeStylesheet,
-          &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript, &Run::copyIcon}) {
+         {&Run::writeMainPluginFile, &Run::writeReadme, &Run::loadEditorScript,
+          &Run::writeStylesheet, &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript,
+          &Run::writeIcon, &Run::publishFiles}) {
         if (IoResult done = (run.*step)(); !done.ok())
             return failed(done.message());
     }

@@ -16,23 +16,29 @@ QString GroupIdentifier(const QString& groupName)
 }
 
 QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
-                       const QStringList& fileNames, const QStringList& previews)
+                       const QStringList& fileNames, const QStringList& previews,
+                       const QList<QSize>& sizes, const QStringList& mediaPreviews)
 {
     // All rows are joined first and go in with the group's names in one fill,
     // so the time stays linear in the number of images and no inserted name
     // is ever taken for a placeholder.
     qsizetype expected = 0;
     for (const QString& name : fileNames)
-        expected += 2 * name.size() + 40;
+        expected += 2 * name.size() + 64;
     for (const QString& preview : previews)
         expected += preview.size() + 14;
+    for (const QString& preview : mediaPreviews)
+        expected += preview.size() + 19;
     QString rows;
     rows.reserve(expected);
     for (qsizetype i = 0; i < fileNames.size(); ++i) {
         if (i > 0)
             rows += u",\r\n";
         AppendImageEntry(rows, fileNames.at(i),
-                         i < previews.size() ? QStringView(previews.at(i)) : QStringView());
+                         i < previews.size() ? QStringView(previews.at(i)) : QStringView(),
+                         i < sizes.size() ? sizes.at(i) : QSize(),
+                         i < mediaPreviews.size() ? QStringView(mediaPreviews.at(i))
+                                                  : QStringView());
     }
     return FillPlaceholders(menuTemplate,
                             {{u"#DIRNAME#", EscapeJsString(groupName)},

@@ -14,7 +14,8 @@ QString ImageDisplayText(const QString& fileName)
     return CapitalizeWords(text);
 }
 
-void AppendImageEntry(QString& out, const QString& fileName, QStringView preview)
+void AppendImageEntry(QString& out, const QString& fileName, QStringView preview, QSize size,
+                      QStringView mediaPreview)
 {
     // Built by concatenation rather than by filling a row template, so that a
     // file name that happens to hold a placeholder stays the file name.
@@ -26,7 +27,18 @@ void AppendImageEntry(QString& out, const QString& fileName, QStringView preview
         out += u"', preview: '";
         AppendEscapedJsString(out, preview);
     }
-    out += u"'}";
+    if (!mediaPreview.isEmpty()) {
+        out += u"', mediaPreview: '";
+        AppendEscapedJsString(out, mediaPreview);
+    }
+    out += u'\'';
+    if (size.isValid() && !size.isEmpty()) {
+        out += u", width: ";
+        out += QString::number(size.width());
+        out += u", height: ";
+        out += QString::number(size.height());
+    }
+    out += u'}';
 }
 
 } // namespace corvane

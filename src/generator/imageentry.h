@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringView>
 
@@ -12,8 +13,11 @@ QString ImageDisplayText(const QString& fileName);
 // Appends one menu entry of the editor button to out, {text: '...', value:
 // '...'}, with the values escaped for the script's single-quoted strings. An
 // image with a preview of its own gets one more property, preview: '...', its
-// path relative to the plugin's top folder. Appending saves a copy per row in
-// long menus.
-void AppendImageEntry(QString& out, const QString& fileName, QStringView preview = {});
+// path relative to the plugin's top folder, and one with a larger preview for
+// the Media tab mediaPreview: '...'; an image of a known size two more, width:
+// W, height: H, which every inserted image carries. Appending saves a copy
+// per row in long menus.
+void AppendImageEntry(QString& out, const QString& fileName, QStringView preview = {},
+                      QSize size = {}, QStringView mediaPreview = {});
 
 } // namespace corvane

@@ -1,5 +1,7 @@
 #include "generator/pluginheader.h"
 
+#include "generator/licenseaddress.h"
+#include "generator/plugincompatibility.h"
 #include "generator/templatefile.h"
 #include "textutil/characters.h"
 
@@ -54,10 +56,30 @@ constexpr HeaderField kHeaderFields[] = {
 
 QString BuildPluginHeader(const PluginRequest& request)
 {
+    // The typed fields in their order; the releases the plugin needs follow
+    // the version, the licence's address and the text domain the licence.
     QString header = u"/*" + kLineBreak;
-    for (const HeaderField& field : kHeaderFields)
+    for (const HeaderField& field : kHeaderFields) {
         header += field.line + headerValue(request.*field.value) + kLineBreak;
-    return header + u"*/" + kLineBreak;
+        if (field.value == &PluginRequest::version) {
+            header += u"Requires at least: ";
+            header += kRequiresWordPress;
+            header += kLineBreak;
+            header += u"Requires PHP: ";
+            header += kRequiresPhp;
+            header += kLineBreak;
+        }
+    }
+    const QString licenseAddress = LicenseAddress(request.license);
+    if (!licenseAddress.isEmpty())
+        header += u"License URI: " + licenseAddress + kLineBreak;
+    return header + u"Text Domain: " + headerValue(request.prefix) + kLineBreak + u"*/" +
+           kLineBreak;
+}
+
+QString HeaderLine(const QString& value)
+{
+    return headerValue(value);
 }
 
 QString LongestHeaderField(const PluginRequest& request)

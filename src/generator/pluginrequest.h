@@ -19,6 +19,9 @@ struct PluginRequest
     bool addBranding = false;
     QString bannerUrl{};
     QString bannerLinkTo{};
+    // The image the editor buttons show, as the user chose it; empty: one
+    // drawn from the plugin's first image.
+    QString iconFile{};
 };
 
 // What a new plugin starts with: the window's initial texts and the CLI's

@@ -7,7 +7,7 @@ namespace corvane {
 bool IsGeneratedFile(const QString& name)
 {
     return name == u"plugin.php" || name == u"buttons.js" || name == u"style.css" ||
-           name == u"custom-icon.png";
+           name == u"custom-icon.png" || name == u"readme.txt";
 }
 
 qsizetype PublishedImages::imageCount() const

@@ -19,6 +19,7 @@ struct ImageHeader
 {
     bool readable = false; // the header could be parsed
     QSize size;            // as stored, before any orientation is applied
+    QSize shown;           // as a browser shows it, its stored orientation applied
 };
 
 // How many of an image's first bytes ReadImageHeader looks at.
@@ -42,13 +43,16 @@ struct PreviewResult
 {
     PreviewKind kind = PreviewKind::Undecodable;
     IoResult written = IoResult::success();
+    QSize shown; // the source's size as a browser shows it, where it was decoded
 };
 
 // Decodes the source scaled down to fit kPreviewEdge x kPreviewEdge (aspect
 // kept, the first frame of an animation, its stored orientation applied) and
 // writes it to targetBase + PreviewSuffix(kind), replacing the file only once it is
 // complete: PNG for sources with transparency or sharp edges (PNG, GIF, BMP,
-// ICO), JPEG for photos, at a fraction of the bytes. prepareTarget runs once
+// ICO), JPEG for photos, at a fraction of the bytes. A source with an edge
+// longer than kMediaPreviewEdge also gets its Media tab preview, fitted into
+// that edge, at targetBase + MediaPreviewSuffix(kind). prepareTarget runs once
 // the source is decoded, before anything is written; its failure is the
 // result's.
 PreviewResult WritePreviewImage(const QString& source, const QString& targetBase,

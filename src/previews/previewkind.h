@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
+#include <algorithm>
 
 namespace corvane {
 
@@ -23,6 +25,21 @@ inline bool HasPreview(PreviewKind kind)
 inline QString PreviewSuffix(PreviewKind kind)
 {
     return kind == PreviewKind::PngPreview ? QStringLiteral(".png") : QStringLiteral(".jpg");
+}
+
+// The inserter's Media tab shows its items in a column about 230 CSS pixels
+// wide: an image with an edge longer than this gets a second preview, of the
+// same type as its small one, for that column.
+inline constexpr int kMediaPreviewEdge = 240;
+
+inline QString MediaPreviewSuffix(PreviewKind kind)
+{
+    return QStringLiteral(".240") + PreviewSuffix(kind);
+}
+
+inline bool HasMediaPreview(PreviewKind kind, QSize shown)
+{
+    return HasPreview(kind) && std::max(shown.width(), shown.height()) > kMediaPreviewEdge;
 }
 
 } // namespace corvane

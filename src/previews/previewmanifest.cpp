@@ -11,7 +11,7 @@ namespace {
 
 // In the machine's own byte order: a manifest carried to a machine of the
 // other order reads as foreign, and is made again.
-constexpr quint32 kMagic = 0x43565033; // "CVP3"
+constexpr quint32 kMagic = 0x43565034; // "CVP4"
 
 class Reader
 {
@@ -53,12 +53,16 @@ private:
 bool readEntry(Reader& in, PreviewManifest::Entry& entry)
 {
     quint16 kind = 0;
+    qint32 width = 0;
+    qint32 height = 0;
     if (!in.text(entry.name) || !in.number(entry.record.stamp.size) ||
-        !in.number(entry.record.stamp.modified) || !in.number(kind) ||
-        kind < quint16(PreviewKind::Fits) || kind > quint16(PreviewKind::Undecodable)) {
+        !in.number(entry.record.stamp.modified) || !in.number(kind) || !in.number(width) ||
+        !in.number(height) || kind < quint16(PreviewKind::Fits) ||
+        kind > quint16(PreviewKind::Undecodable)) {
         return false;
     }
     entry.record.kind = PreviewKind(kind);
+    entry.record.shown = QSize(width, height);
     return true;
 }
 
@@ -141,6 +145,8 @@ IoResult SavePreviewManifest(const QString& path, const QList<ManifestGroup>& gr
             put(bytes, record.stamp.size);
             put(bytes, record.stamp.modified);
             put(bytes, quint16(record.kind));
+            put(bytes, qint32(record.shown.width()));
+            put(bytes, qint32(record.shown.height()));
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringView>
 
@@ -15,6 +16,7 @@ struct SourceRecord
 {
     FileStamp stamp;
     PreviewKind kind = PreviewKind::Fits;
+    QSize shown; // as a browser shows the source; invalid where it was never learnt
 };
 
 // What the last run found for each source, as the previews folder's marker

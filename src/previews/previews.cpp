@@ -49,7 +49,8 @@ struct Job
 
 struct JobResult
 {
-    SourceRecord record;
+    // The flag takes the record's padding: 32 bytes, not 40.
+    [[no_unique_address]] SourceRecord record;
     bool reused = false;
 };
 
@@ -134,6 +135,11 @@ private:
         return m_folderName + u'/' + m_groups.at(group).name + u'/' +
                m_groups.at(group).files.at(file) + PreviewSuffix(kind);
     }
+    QString mediaPreviewPath(qsizetype group, qsizetype file, PreviewKind kind) const
+    {
+        return m_folderName + u'/' + m_groups.at(group).name + u'/' +
+               m_groups.at(group).files.at(file) + MediaPreviewSuffix(kind);
+    }
     void planJobs();
     JobResult process(const Job& job, PreviewFolder& folder, IoResult& written) const;
     // The failures come in the jobs' order.
@@ -190,11 +196,15 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
         // Most sources are as the last run found them: their stamp decides.
         result.record.stamp = ReadFileStamp(source);
         const SourceRecord before = m_previous.entry(job.previous).record;
+        const auto present = [&](const QString& path) {
+            return QFileInfo::exists(m_workFolder + u'/' + path);
+        };
         if (before.stamp == result.record.stamp &&
-            (!HasPreview(before.kind) ||
-             QFileInfo::exists(m_workFolder + u'/' +
-                               previewPath(job.group, job.file, before.kind)))) {
+            (!HasPreview(before.kind) || present(previewPath(job.group, job.file, before.kind))) &&
+            (!HasMediaPreview(before.kind, before.shown) ||
+             present(mediaPreviewPath(job.group, job.file, before.kind)))) {
             result.record.kind = before.kind;
+            result.record.shown = before.shown;
             result.reused = true;
             return result;
         }
@@ -209,6 +219,7 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
     }
 
     const ImageHeader header = ReadImageHeader(source, head);
+    result.record.shown = header.shown;
     if (header.readable && FitsPreview(header.size)) {
         result.record.kind = PreviewKind::Fits;
         return result;
@@ -218,6 +229,8 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
                           [&] { return folder.prepareGroup(group.name); });
     result.record.kind = preview.kind;
     written = preview.written;
+    if (preview.shown.isValid())
+        result.record.shown = preview.shown;
     return result;
 }
 
@@ -262,19 +275,28 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
 void PreviewRun::removeStalePreviews(const QList<JobResult>& results) const
 {
     QList<bool> kept(m_previous.entryCount(), false);
+    QList<bool> keptMedia(m_previous.entryCount(), false);
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
         const qsizetype previous = m_jobs.at(i).previous;
-        if (previous >= 0 && m_previous.entry(previous).record.kind == results.at(i).record.kind)
+        const SourceRecord& record = results.at(i).record;
+        if (previous >= 0 && m_previous.entry(previous).record.kind == record.kind) {
             kept[previous] = true;
+            keptMedia[previous] = HasMediaPreview(record.kind, record.shown);
+        }
     }
     for (const PreviewManifest::Group& group : m_previous.groups()) {
         bool removed = false;
         for (qsizetype e = group.first; e < group.first + group.count; ++e) {
             const PreviewManifest::Entry entry = m_previous.entry(e);
-            if (kept.at(e) || !HasPreview(entry.record.kind))
+            const SourceRecord& record = entry.record;
+            if (!HasPreview(record.kind))
                 continue;
-            QFile::remove(m_folder + u'/' + group.name + u'/' + entry.name +
-                          PreviewSuffix(entry.record.kind));
+            const QString base = m_folder + u'/' + group.name + u'/' + entry.name;
+            if (!keptMedia.at(e))
+                QFile::remove(base + MediaPreviewSuffix(record.kind));
+            if (kept.at(e))
+                continue;
+            QFile::remove(base + PreviewSuffix(record.kind));
             removed = true;
         }
         // Only succeeds once the folder is empty, which is the point.
@@ -303,8 +325,13 @@ PreviewSet PreviewRun::run()
     // last run's record are gone (below).
     const auto makePreviewLists = [&] {
         set.previews.reserve(m_groups.size());
-        for (const ImageGroup& group : m_groups)
+        set.mediaPreviews.reserve(m_groups.size());
+        set.sizes.reserve(m_groups.size());
+        for (const ImageGroup& group : m_groups) {
             set.previews.append(QStringList(group.files.size()));
+            set.mediaPreviews.append(QStringList()); // sized at its first one
+            set.sizes.append(QList<QSize>(group.files.size()));
+        }
     };
     qsizetype count = 0;
     for (const ImageGroup& group : m_groups)
@@ -345,16 +372,24 @@ PreviewSet PreviewRun::run()
     qsizetype nextFailure = 0;
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         for (qsizetype f = 0; f < m_groups.at(g).files.size(); ++f, ++job) {
+            const SourceRecord& record = results.at(job).record;
+            set.sizes[g][f] = record.shown;
             if (nextFailure < failures.size() && failures.at(nextFailure).job == job) {
                 ++nextFailure;
                 continue;
             }
-            const PreviewKind kind = results.at(job).record.kind;
-            if (HasPreview(kind)) {
-                const QString path = previewPath(g, f, kind);
+            if (HasPreview(record.kind)) {
+                const QString path = previewPath(g, f, record.kind);
                 set.previews[g][f] = path;
                 set.files.append(path);
-            } else if (kind == PreviewKind::Undecodable) {
+                if (HasMediaPreview(record.kind, record.shown)) {
+                    const QString media = mediaPreviewPath(g, f, record.kind);
+                    if (set.mediaPreviews.at(g).isEmpty())
+                        set.mediaPreviews[g].resize(m_groups.at(g).files.size());
+                    set.mediaPreviews[g][f] = media;
+                    set.files.append(media);
+                }
+            } else if (record.kind == PreviewKind::Undecodable) {
                 set.undecodable.append(m_groups.at(g).name + u'/' + m_groups.at(g).files.at(f));
             }
         }

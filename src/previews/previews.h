@@ -3,6 +3,7 @@
 #include "base/ioresult.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,13 @@ struct PreviewSet
     // Per group and per file: the preview's path relative to the work folder
     // ('/'-separated), or empty when the menu shows the image itself.
     QList<QStringList> previews;
+    // The same for the Media tab's larger previews: empty where the image
+    // itself is small enough for the Media tab, and a group's list empty when
+    // none of its images needs one (most libraries of small images).
+    QList<QStringList> mediaPreviews;
+    // Per group and per file: the image's size as a browser shows it, or an
+    // invalid size where it could not be read.
+    QList<QList<QSize>> sizes;
     // Every preview file of this run, relative to the work folder: the files
     // to publish beside the images.
     QStringList files;
@@ -36,7 +44,8 @@ struct PreviewSet
 // also remembers, for each source, what the last run found (size,
 // modification time, what became of it).
 //
-// Gives every image with an edge longer than a preview's a small preview of
+// Learns every image's size (from its header, or from the last run's record)
+// and gives every image with an edge longer than a preview's a small preview of
 // its own, in one previews folder at the top of the work folder; images that
 // fit keep showing themselves, decided from their headers alone. A preview
 // whose source has the same size and modification time as at the last run is

@@ -5,8 +5,8 @@
 namespace corvane {
 
 // What a front end needs from outside the process: message boxes and
-// questions, choosers, the system file browser and the end of the program.
-// Tests replace it.
+// questions, choosers (of folders, files and images), the system file browser
+// and the end of the program. Tests replace it.
 class DesktopServices
 {
 public:
@@ -25,6 +25,8 @@ public:
     // "Plugins (*.zip)") names, starting in startFolder; empty when none.
     virtual QString chooseFile(const QString& title, const QString& startFolder,
                                const QString& filter) = 0;
+    // The image file the user chose, or empty when the dialog was cancelled.
+    virtual QString chooseImageFile(const QString& title) = 0;
     virtual void quit() = 0;
 };
 

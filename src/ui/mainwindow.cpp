@@ -387,6 +387,38 @@ void MainWindow::addImagesStep(QVBoxLayout& steps)
         false, this);
     m_imageNote->setWordWrap(true);
     steps.addWidget(m_imageNote);
+    // The editors' buttons show an icon of the user's choice, or else one
+    // drawn from the plugin's first image, so that two plugins look apart.
+    auto* iconRow = new QHBoxLayout;
+    m_iconButton = new QPushButton(QStringLiteral("Button Icon..."), this);
+    m_iconButton->setObjectName(QStringLiteral("cmdButtonIcon"));
+    m_iconButton->setAccessibleName(QStringLiteral("Button Icon"));
+    m_iconButton->setAutoDefault(false);
+    connect(m_iconButton, &QPushButton::clicked, this, &MainWindow::onChooseIconClicked);
+    m_iconLabel = makeLabel(QStringLiteral("lblButtonIcon"), QString(), this);
+    m_iconLabel->setTextFormat(Qt::PlainText);
+    iconRow->addWidget(m_iconButton);
+    iconRow->addWidget(m_iconLabel, 1);
+    steps.addLayout(iconRow);
+    showIconChoice();
+}
+
+void MainWindow::showIconChoice()
+{
+    m_iconLabel->setText(m_iconFile.isEmpty()
+                             ? QStringLiteral("Drawn from the plugin's first image")
+                             : QFileInfo(m_iconFile).fileName());
+    m_iconLabel->setToolTip(QDir::toNativeSeparators(m_iconFile));
+}
+
+void MainWindow::onChooseIconClicked()
+{
+    const QString chosen =
+        m_desktop.chooseImageFile(QStringLiteral("Choose the icon of the plugin's buttons"));
+    if (chosen.isEmpty())
+        return;
+    m_iconFile = chosen;
+    showIconChoice();
 }
 
 void MainWindow::addBrandingStep(QVBoxLayout& steps)
@@ -462,12 +494,12 @@ void MainWindow::arrangeFocusOrder()
 {
     // Tab goes as the eye does: row by row, top to bottom, each row from the
     // left; from Generate it wraps to the first step's heading.
-    QWidget* const order[] = {m_pluginNameEdit, m_versionEdit,     m_pluginUriEdit,
-                              m_licenseEdit,    m_descriptionEdit, m_authorEdit,
-                              m_authorUrlEdit,  m_prefixBox,       m_openButton,
-                              m_helpLink,       m_addImagesButton, m_chooseImagesButton,
-                              m_brandingCheck,  m_suggestionsLink, m_bannerUrlEdit,
-                              m_bannerLinkEdit, m_generateButton,  m_quickOverviewLink};
+    QWidget* const order[] = {
+        m_pluginNameEdit,  m_versionEdit,    m_pluginUriEdit,    m_licenseEdit,
+        m_descriptionEdit, m_authorEdit,     m_authorUrlEdit,    m_prefixBox,
+        m_openButton,      m_helpLink,       m_addImagesButton,  m_chooseImagesButton,
+        m_iconButton,      m_brandingCheck,  m_suggestionsLink,  m_bannerUrlEdit,
+        m_bannerLinkEdit,  m_generateButton, m_quickOverviewLink};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -494,6 +526,7 @@ PluginRequest MainWindow::request() const
     request.addBranding = m_brandingCheck->isChecked();
     request.bannerUrl = m_bannerUrlEdit->text();
     request.bannerLinkTo = m_bannerLinkEdit->text();
+    request.iconFile = m_iconFile;
     return request;
 }
 

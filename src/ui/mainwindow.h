@@ -68,6 +68,7 @@ private:
     void onAddImagesClicked();
     void onChooseImagesClicked();
     void onOpenClicked();
+    void onChooseIconClicked();
     void onSuggestionsClicked();
     void onQuickOverviewClicked();
     void onHelpClicked();
@@ -80,6 +81,7 @@ private:
     QWidget* buildBanner();
     QGridLayout* buildDetailsStep();
     void addImagesStep(QVBoxLayout& steps);
+    void showIconChoice();
     void addBrandingStep(QVBoxLayout& steps);
     void addGenerateStep(QVBoxLayout& steps);
     void buildHolderFrame();
@@ -129,6 +131,9 @@ private:
     QPushButton* m_addImagesButton = nullptr;
     QPushButton* m_chooseImagesButton = nullptr;
     QLabel* m_publishingLabel = nullptr;
+    QPushButton* m_iconButton = nullptr;
+    QLabel* m_iconLabel = nullptr;
+    QString m_iconFile;
     QGroupBox* m_brandingFrame = nullptr;
     QCheckBox* m_brandingCheck = nullptr;
     QLineEdit* m_bannerUrlEdit = nullptr;

@@ -108,4 +108,11 @@ void QtDesktopServices::quit()
     QCoreApplication::quit();
 }
 
+QString QtDesktopServices::chooseImageFile(const QString& title)
+{
+    return QFileDialog::getOpenFileName(
+        QApplication::activeWindow(), title, QString(),
+        QStringLiteral("Images (*.png *.jpg *.jpeg *.jpe *.gif *.webp *.avif *.bmp *.ico)"));
+}
+
 } // namespace corvane

@@ -16,6 +16,7 @@ public:
     QString chooseFolder(const QString& title, const QString& startFolder) override;
     QString chooseFile(const QString& title, const QString& startFolder,
                        const QString& filter) override;
+    QString chooseImageFile(const QString& title) override;
     void quit() override;
 };
 

@@ -44,6 +44,7 @@ void writeTemplates(const corvane::test::TempAppFolder& app)
     app.writeTemplate(u"style.css"_s, ".#PLUGIN_PREFIX# {}");
     app.writeTemplate(u"buttons.js"_s, "var menus = [#REPEATER_MENU#];");
     app.writeTemplate(u"menu_repeater.txt"_s, "['#DIRNAME#', [#REPEATER_IMAGE_ROW#]],");
+    app.writeTemplate(u"readme.txt"_s, "=== #PLUGIN_NAME# ===");
     app.writeTemplate(u"custom-icon.png"_s, "icon");
 }
 
@@ -142,8 +143,12 @@ void TestCli::generatesFromImagesFolder()
     // The window's initial texts are the defaults; branding stays off. The
     // web addresses, left at the hint, are published empty, and stderr says so.
     QCOMPARE(plugin(app), u"<?php\r\n/*\r\nPlugin Name: My Plugin\r\nPlugin URI: \r\n"
-                          u"Description: Adds images\r\nVersion: 1.0\r\nAuthor: Ann\r\n"
-                          u"Author URI: \r\nLicense: GPL\r\n*/\r\n\r\n\r\n"_s);
+                          u"Description: Adds images\r\nVersion: 1.0\r\n"
+                          u"Requires at least: 6.1\r\nRequires PHP: 5.6.20\r\nAuthor: Ann\r\n"
+                          u"Author URI: \r\nLicense: GPL\r\n"
+                          u"License URI: https://www.gnu.org/licenses/gpl.html\r\n"
+                          u"Text Domain: "_s +
+                              kPrefix + u"\r\n*/\r\n\r\n\r\n"_s);
     QVERIFY2(run.err.contains(u"The Plugin URI and the Author URL were only \"http://www.\": "
                               u"published empty, so WordPress shows no link for them.\n"_s),
              qPrintable(run.err));
@@ -510,7 +515,7 @@ void TestCli::progressOnATerminal()
     // Each stage rewrites the one line; the messages and the path come after it.
     for (const char* stage :
          {"\rcorvane-cli: copying the images folder…", "\rcorvane-cli: writing the plugin's files…",
-          "\rcorvane-cli: packing 5 files with 7-Zip…"})
+          "\rcorvane-cli: packing 6 files with 7-Zip…"})
         QVERIFY2(shown.contains(stage) != quiet, shown.constData());
     QVERIFY2(
         shown.contains(QDir::toNativeSeparators(app.outputFolder() + u"/my plugin.zip"_s).toUtf8()),

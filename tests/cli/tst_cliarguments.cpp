@@ -1,5 +1,6 @@
 #include "cli/cliarguments.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace corvane;
@@ -120,6 +121,12 @@ void TestCliArguments::foldersAndPrefix()
     QCOMPARE(result.options.imagesFolder, u"/home/ann/My Images"_s);
     QCOMPARE(result.options.appFolder, u"relative/app"_s);
     QCOMPARE(result.options.request.prefix, u"plugin_0499499"_s);
+    QVERIFY(result.options.request.iconFile.isEmpty());
+
+    // The icon's path is taken from where the command runs.
+    const CliParse icon = parse({u"--icon"_s, u"art/button.png"_s});
+    QCOMPARE(icon.action, CliParse::Action::Generate);
+    QCOMPARE(icon.options.request.iconFile, QDir::current().absoluteFilePath(u"art/button.png"_s));
 }
 
 void TestCliArguments::helpAndVersion()
@@ -149,6 +156,7 @@ void TestCliArguments::mistakes_data()
         << QStringList{u"--author-url"_s, u"http://a\r.test"_s} << u"--author-url"_s;
     QTest::newRow("prefix with a path")
         << QStringList{u"--prefix"_s, u"plugin_1/../../x"_s} << u"plugin_1/../../x"_s;
+    QTest::newRow("icon without a path") << QStringList{u"--icon"_s, u""_s} << u"--icon"_s;
     QTest::newRow("prefix without digits")
         << QStringList{u"--prefix"_s, u"plugin_"_s} << u"--prefix"_s;
 }

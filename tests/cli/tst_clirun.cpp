@@ -331,7 +331,7 @@ void TestCliRun::progressUnlessQuiet()
     const QStringList stages{u"corvane-cli: copying the images folder…"_s,
                              u"corvane-cli: writing the plugin's files…"_s,
                              u"corvane-cli: making the previews of 2 images…"_s,
-                             u"corvane-cli: packing 6 files with 7-Zip…"_s};
+                             u"corvane-cli: packing 7 files with 7-Zip…"_s};
     QCOMPARE(output.progress, quiet ? QStringList() : stages);
     QCOMPARE(output.results.size(), 1);
 }

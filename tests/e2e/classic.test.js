@@ -10,7 +10,8 @@ const editor = require('./lib/editor');
 const fixtures = require('./lib/fixtures');
 const {
   imageUrl, expectedTree, shownTree, installedFiles, assertImagesLoad, assertButtonIcon, assertScriptsLoadedWithPage,
-  assertPreviewsLoaded, naturalSizes, largeGroup, longGroup, LONG_COUNT,
+  assertPreviewsLoaded, naturalSizes, largeGroup, longGroup, LONG_COUNT, inRightToLeft, previewGaps,
+  imageSizes,
 } = require('./lib/checks');
 
 forEachSite(__filename, (sut) => {
@@ -31,6 +32,23 @@ forEachSite(__filename, (sut) => {
       await page.screenshot({ path: path.join(sut.screenshots, 'editor-classic-menu.png'), clip: { x: 170, y: 40, width: 860, height: 420 } });
       await editor.closeMenus(page.mainFrame(), fixtures.catalogue.name);
     }
+  });
+
+  // In a right-to-left admin the menu is mirrored: each preview stands at
+  // the start (right) of its entry, apart from its text.
+  sut.test('classic editor: right to left, the menu keeps each preview apart from its text, mirrored', async () => {
+    const { page, catalogue } = sut;
+    await inRightToLeft(sut, async () => {
+      await sut.openClassicEditor();
+      assert.equal(await page.evaluate(() => document.documentElement.dir), 'rtl');
+      await editor.menuButton(page.mainFrame(), fixtures.catalogue.name).click();
+      await page.locator('div.mce-menu .mce-menu-item', { hasText: "Bob's Badges" }).first().hover();
+      await page.locator(`div.mce-menu .mce-${catalogue.prefix}-image`, { hasText: 'Img 0012' }).waitFor();
+      const classic = await previewGaps(page.mainFrame(), `div.mce-menu .mce-${catalogue.prefix}-image`, 'i.mce-ico', '.mce-text');
+      assert.equal(classic.length, 2);
+      for (const entry of classic) assert.ok(entry.rightOfText && entry.gap >= 6, `a classic entry's preview stands ${entry.gap} px from its text`);
+      await editor.closeMenus(page.mainFrame(), fixtures.catalogue.name);
+    });
   });
 
   sut.test('classic editor: chosen entries insert images that load', async () => {
@@ -99,6 +117,7 @@ forEachSite(__filename, (sut) => {
     else await page.locator('.editor-post-title__input').first().click();
     const saved = await page.evaluate((id) => window.wp.data.select('core/block-editor').getBlock(id).attributes.content, clientId);
     for (const image of expected) assert.ok(saved.includes(`src="${image.src}"`), `the block's content lacks ${image.src}:\n${saved}`);
+    assert.deepEqual(await imageSizes(page, saved), [['48', '48'], ['48', '48']], 'the Classic block\'s images carry their own size');
   });
 
   sut.test('classic editor: a long group opens in parts, whose previews load as they come into view, and its images insert as any other', async () => {
@@ -143,6 +162,7 @@ forEachSite(__filename, (sut) => {
       const { images } = await editor.editorImages(page.mainFrame(), 'content');
       await assertImagesLoad(sut, images, [beach]);
       assert.equal(images[0].naturalWidth, 600);
+      assert.deepEqual(await imageSizes(page, (await editor.editorImages(page.mainFrame(), 'content')).content), [['600', '400']]);
     });
   });
 });

@@ -12,6 +12,7 @@ const vm = require('node:vm');
 const { execFileSync } = require('node:child_process');
 const fixtures = require('./lib/fixtures');
 const { generatePlugin } = require('./lib/corvane');
+const { encodePng, drawPicture, shapes } = require('./lib/images');
 
 const CLI = process.env.CORVANE_CLI;
 const WORK = process.env.CORVANE_E2E_WORK;
@@ -39,8 +40,82 @@ function wordpressHeader(file) {
     const found = new RegExp(`^(?:[ \\t]*<\\?php)?[ \\t/*#@]*${field}:(.*)$`, 'mi').exec(text);
     return found ? found[1].replace(/\s*(?:\*\/|\?>).*/, '').trim() : '';
   };
-  return { name: read('Plugin Name'), description: read('Description'), requiresPhp: read('Requires PHP'), version: read('Version') };
+  return {
+    name: read('Plugin Name'),
+    description: read('Description'),
+    version: read('Version'),
+    license: read('License'),
+    licenseUri: read('License URI'),
+    requiresWp: read('Requires at least'),
+    requiresPhp: read('Requires PHP'),
+    textDomain: read('Text Domain'),
+  };
 }
+
+// readme.txt as the WordPress.org directory's readme parser reads it, with
+// the warnings it and Plugin Check's readme check would give: the rules of
+// their source, taken over for the parts a generated readme can get wrong.
+function readmeAsTheDirectoryReadsIt(text) {
+  const lines = text.split(/\r\n|\r|\n/);
+  const warnings = [];
+  const isBlank = (line) => line.trim() === '';
+  const possibleHeader = (line) => {
+    if (!line.includes(':') || line.startsWith('#') || line.startsWith('=')) return null;
+    const at = line.indexOf(':');
+    return [line.slice(0, at).replace(/^[ \t*-]+|[ \t*-]+$/g, '').toLowerCase(), line.slice(at + 1).replace(/^[ \t*-]+|[ \t*-]+$/g, '')];
+  };
+  const valid = { 'tested up to': 'tested', 'requires at least': 'requires', 'requires php': 'requires_php', tags: 'tags', contributors: 'contributors', 'donate link': 'donate_link', 'stable tag': 'stable_tag', license: 'license', 'license uri': 'license_uri' };
+  while (lines.length && isBlank(lines[0])) lines.shift();
+  const name = lines.shift().replace(/^[#= \t]+|[#= \t]+$/g, '');
+  if (name.toLowerCase() === 'plugin name' || possibleHeader(name)?.[0] in valid) warnings.push('invalid_plugin_name_header');
+  const headers = {};
+  let lastBlank = false;
+  while (lines.length) {
+    const line = lines[0];
+    const header = possibleHeader(line);
+    if (!header) {
+      if (isBlank(line)) {
+        lastBlank = true;
+        lines.shift();
+        continue;
+      }
+      break;
+    }
+    if (header[0] in valid) headers[valid[header[0]]] = header[1];
+    else if (lastBlank) break;
+    lastBlank = false;
+    lines.shift();
+  }
+  const tags = (headers.tags || '').split(',').map((tag) => tag.trim()).filter(Boolean);
+  if (tags.some((tag) => ['plugin', 'wordpress'].includes(tag))) warnings.push('ignored_tags');
+  if (tags.length > 5) warnings.push('too_many_tags');
+  if (headers.requires && !/^\d+\.\d(\.\d+)?$/.test(headers.requires)) warnings.push('requires_header_ignored');
+  if (headers.tested && !/^\d+\.\d(\.\d+)?$/.test(headers.tested)) warnings.push('tested_header_ignored');
+  if (headers.requires_php && !/^\d+(\.\d+){1,2}$/.test(headers.requires_php)) warnings.push('requires_php_header_ignored');
+  const contributors = (headers.contributors || '').split(',').map((user) => user.trim());
+  if (!contributors.every((user) => /^[a-z0-9_.\-@ ]+$/i.test(user))) warnings.push('readme_invalid_contributors');
+  const short = [];
+  while (lines.length && !/^(==|##)/.test(lines[0].trim())) short.push(lines.shift());
+  const shortDescription = short.join('\n').trim();
+  if ([...shortDescription].length > 150) warnings.push('trimmed_short_description');
+  const sections = {};
+  let section = null;
+  for (const line of lines) {
+    if (/^(==|##(?!#))/.test(line.trim())) {
+      section = line.trim().replace(/^[#= \t]+|[#= \t]+$/g, '').toLowerCase().replace(/ /g, '_');
+      sections[section] = '';
+    } else if (section) {
+      sections[section] += `${line}\n`;
+    }
+  }
+  if (!shortDescription) warnings.push(sections.description ? 'no_short_description_present' : 'no_short_description');
+  const stableTag = (headers.stable_tag || '').trim().replace(/^["']|["']$/g, '').replace(/^\/?tags\//i, '').replace(/[^a-z0-9_.-]/gi, '');
+  return { name, headers, tags, contributors, stableTag, shortDescription, sections, warnings };
+}
+
+// PHP's built-in functions that plugin.php may call, with the PHP release
+// that brought each: all older than the oldest PHP that WordPress 6.1 runs on.
+const PHP_FUNCTIONS_SINCE = { defined: '4.0', function_exists: '4.0', filemtime: '4.0', is_string: '4.0', strpos: '4.0', str_replace: '4.0' };
 
 // The entries of a ZIP archive, as 7-Zip lists them.
 function zipEntries(zip) {
@@ -141,7 +216,67 @@ for (const item of CASES) {
       assert.equal(header.name, typed(item.fixture.name));
       assert.equal(header.description, typed(item.fixture.description ?? `Images for the editor: ${item.fixture.name}`));
       assert.equal(header.version, '1.0.0');
-      assert.equal(header.requiresPhp, '', 'no line of a value becomes a header field of its own');
+      assert.equal(header.requiresPhp, '5.6.20', 'no line of a value becomes a header field of its own');
+      assert.equal(header.requiresWp, '6.1');
+      assert.equal(header.textDomain, item.prefix, 'the text domain is the plugin\'s folder');
+      assert.equal(header.license, 'GPL-2.0-or-later');
+      assert.equal(header.licenseUri, 'https://www.gnu.org/licenses/gpl-2.0.html');
+    });
+
+    test('readme.txt reads as the WordPress.org directory reads it, without a warning, and agrees with the header', () => {
+      const header = wordpressHeader(path.join(plugin.workFolder, 'plugin.php'));
+      const readme = readmeAsTheDirectoryReadsIt(fs.readFileSync(path.join(plugin.workFolder, 'readme.txt'), 'utf8'));
+      assert.deepEqual(readme.warnings, []);
+      // The parser takes tags out of the name; Plugin Check compares what is left.
+      if (!/<[a-z/!?]/i.test(header.name)) assert.equal(readme.name, header.name);
+      assert.deepEqual(readme.contributors, ['corvane-tests']);
+      assert.deepEqual(readme.tags, ['images', 'inline image', 'block editor', 'classic editor', 'media']);
+      assert.deepEqual({ requires: readme.headers.requires, tested: readme.headers.tested, requiresPhp: readme.headers.requires_php },
+        { requires: header.requiresWp, tested: '6.8', requiresPhp: header.requiresPhp });
+      assert.equal(readme.stableTag, header.version);
+      assert.deepEqual([readme.headers.license, readme.headers.license_uri], [header.license, header.licenseUri]);
+      const description = item.fixture.description ?? `Images for the editor: ${item.fixture.name}`;
+      const typed = description
+        .replace(/\r\n|[\r\n\u2028\u2029]/g, ' ').replace(/\*\//g, '* /').replace(/\?>/g, '? >').replace(/\s+/g, ' ').trim();
+      assert.equal(readme.shortDescription, typed);
+      assert.ok(readme.sections.description.includes(description.split(/\r\n|[\r\n\u2028\u2029]/)[0].trim()), 'the description section holds the description as typed');
+    });
+
+    test('plugin.php uses nothing that PHP 5.6 lacks', () => {
+      // Tokens of syntax newer than 5.6 (??, <=>, fn, match, ?->, #[...],
+      // enum, readonly, ??=), type declarations, and the built-in functions
+      // it calls, as PHP's own tokenizer reads the file.
+      const found = JSON.parse(check('php', ['-r', `
+        $tokens = token_get_all( file_get_contents( $argv[1] ) );
+        $newer = array();
+        foreach ( array( 'T_COALESCE', 'T_COALESCE_EQUAL', 'T_SPACESHIP', 'T_FN', 'T_MATCH', 'T_NULLSAFE_OBJECT_OPERATOR', 'T_ATTRIBUTE', 'T_ENUM', 'T_READONLY' ) as $name ) {
+          $newer[ constant( $name ) ] = $name;
+        }
+        $code = array_values( array_filter( $tokens, function ( $t ) {
+          return ! is_array( $t ) || ! in_array( $t[0], array( T_WHITESPACE, T_COMMENT, T_DOC_COMMENT ), true );
+        } ) );
+        $syntax = array();
+        $calls = array();
+        $declared = array();
+        foreach ( $code as $i => $t ) {
+          if ( is_array( $t ) && isset( $newer[ $t[0] ] ) ) $syntax[] = $newer[ $t[0] ];
+          if ( is_array( $t ) && T_FUNCTION === $t[0] ) {
+            if ( is_array( $code[ $i + 1 ] ) ) $declared[] = $code[ $i + 1 ][1];
+            // The parameter list: scalar type declarations, and a return type after it.
+            for ( $j = $i + 1; '(' !== $code[ $j ]; $j++ );
+            for ( $depth = 0; ; $j++ ) {
+              if ( '(' === $code[ $j ] ) $depth++;
+              if ( ')' === $code[ $j ] && 0 === --$depth ) break;
+              if ( is_array( $code[ $j ] ) && T_STRING === $code[ $j ][0] && in_array( strtolower( $code[ $j ][1] ), array( 'int', 'float', 'string', 'bool', 'iterable', 'object', 'mixed' ), true ) ) $syntax[] = 'scalar type';
+            }
+            if ( ':' === $code[ $j + 1 ] ) $syntax[] = 'return type';
+          }
+          if ( is_array( $t ) && T_STRING === $t[0] && isset( $code[ $i + 1 ] ) && '(' === $code[ $i + 1 ] && ( ! is_array( $code[ $i - 1 ] ) || T_FUNCTION !== $code[ $i - 1 ][0] ) && function_exists( $t[1] ) ) $calls[] = $t[1];
+        }
+        echo json_encode( array( 'syntax' => $syntax, 'builtins' => array_values( array_unique( array_diff( $calls, $declared ) ) ) ) );`,
+      path.join(plugin.workFolder, 'plugin.php')]));
+      assert.deepEqual(found.syntax, []);
+      for (const name of found.builtins) assert.ok(name in PHP_FUNCTIONS_SINCE, `plugin.php calls ${name}(), whose PHP release is not known here`);
     });
 
     test('the ZIP holds exactly the published files, under the one folder named after the prefix', () => {
@@ -237,6 +372,7 @@ function blockEditorPage() {
       insertObject: (value, object) => ({ value, object }),
     },
     data: {
+      useSelect: (mapSelect) => mapSelect(() => ({ getSelectedBlock: () => null })),
       dispatch: (store) => (store === 'core/block-editor'
         ? { registerInserterMediaCategory: (category) => registered.categories.push(category) }
         : undefined),
@@ -269,8 +405,8 @@ function textContent(node) {
 
 // The toolbar menu as the dropdown renders it; read() gives
 // [{label, entries: [{text, preview, disabled, onClick}]}] as shown now.
-function toolbarMenu(page, format, onChange) {
-  const controls = format.settings.edit({ value: 'VALUE', onChange });
+function toolbarMenu(page, format, onChange, onFocus = () => {}) {
+  const controls = format.settings.edit({ value: 'VALUE', onChange, onFocus });
   const dropdown = findElement(controls, 'ToolbarDropdownMenu');
   const content = dropdown.children[0]({ onClose: () => {} });
   return () => {
@@ -287,8 +423,8 @@ function toolbarMenu(page, format, onChange) {
   };
 }
 
-function toolbarSections(page, format, onChange) {
-  return toolbarMenu(page, format, onChange)();
+function toolbarSections(page, format, onChange, onFocus) {
+  return toolbarMenu(page, format, onChange, onFocus)();
 }
 
 describe('one script for the block editor too', () => {
@@ -329,7 +465,12 @@ describe('one script for the block editor too', () => {
     const page = blockEditorPage();
     page.run(path.join(first.workFolder, 'buttons.js'), `${SITE_PLUGINS}/plugin_11/buttons.js?ver=1`);
     const changes = [];
-    const sections = toolbarSections(page, page.registered.formats[0], (value) => changes.push(value));
+    // Each insert hands the focus back to the text once the change is made.
+    const steps = [];
+    const sections = toolbarSections(page, page.registered.formats[0], (value) => {
+      changes.push(value);
+      steps.push('change');
+    }, () => steps.push('focus'));
     assert.deepEqual(sections.map(({ label, entries }) => ({ text: label, items: entries.map((entry) => (entry.disabled ? `(${entry.text})` : entry.text)) })),
       fixtures.expectedMenu(fixtures.catalogue).map(({ text, items }) => ({ text, items: items.map((entry) => (entry === 'No images' ? '(No images)' : entry)) })));
     const classic = runButtonScript(path.join(first.workFolder, 'buttons.js'), 'plugin_11');
@@ -338,15 +479,31 @@ describe('one script for the block editor too', () => {
       return classic.inserted.at(-1).attributes;
     });
     for (const entry of sections.flatMap((section) => section.entries).filter((e) => !e.disabled)) entry.onClick();
+    assert.deepEqual(steps, changes.flatMap(() => ['change', 'focus']));
     assert.deepEqual(plain(changes.map((change) => ({ value: change.value, type: change.object.type, src: change.object.attributes.url, alt: change.object.attributes.alt }))),
       plain(classicInserts.map(({ src, alt }) => ({ value: 'VALUE', type: 'core/image', src, alt }))));
     const items = [];
     for (const category of page.registered.categories) items.push(...await category.fetch({ per_page: 10 }));
-    assert.deepEqual(plain(items.map(({ url, alt }) => ({ src: url, alt }))), plain(classicInserts));
+    assert.deepEqual(plain(items.map(({ url, alt }) => ({ src: url, alt }))), plain(classicInserts.map(({ src, alt }) => ({ src, alt }))));
     assert.deepEqual(plain(items.map((item) => item.title)), fixtures.catalogue.groups.flatMap((group) => group.images.map((image) => image.text)));
     const cafe = page.registered.categories.find((category) => category.labels.name === 'Café Signs');
     assert.deepEqual(plain((await cafe.fetch({ per_page: 20, search: ' DÍA ' })).map((item) => item.title)), ['Menú Del Día']);
     assert.deepEqual(plain((await cafe.fetch({ per_page: 1 })).map((item) => item.title)), ['Menú Del Día', 'Open Sign'], 'every image of a group, whatever per_page says');
+  });
+
+  test('every image is inserted with its own width and height, from the classic button and the toolbar menu alike', () => {
+    const large = generatePlugin({ cli: CLI, dir: path.join(WORK, 'block-large'), fixture: fixtures.largeImages, prefix: 'plugin_15' });
+    const file = path.join(large.workFolder, 'buttons.js');
+    const [group] = fixtures.largeImages.groups;
+    const sizes = group.images.map((image) => image.size.map(String));
+    const classic = runButtonScript(file, 'plugin_15');
+    for (const entry of classic.buttons.plugin_15.menu[0].menu) entry.onclick();
+    assert.deepEqual(plain(classic.inserted.map(({ attributes }) => [attributes.width, attributes.height])), sizes);
+    const page = blockEditorPage();
+    page.run(file, `${SITE_PLUGINS}/plugin_15/buttons.js?ver=1`);
+    const changes = [];
+    for (const entry of toolbarSections(page, page.registered.formats[0], (value) => changes.push(value))[0].entries) entry.onClick();
+    assert.deepEqual(plain(changes.map(({ object }) => [object.attributes.width, object.attributes.height])), sizes);
   });
 
   test('a plugin without groups says so in the toolbar menu and registers no Media tab category', () => {
@@ -358,14 +515,16 @@ describe('one script for the block editor too', () => {
     assert.deepEqual(page.registered.categories, []);
   });
 
-  test('an image with a preview shows the preview in every menu and still inserts the image itself', async () => {
+  test('an image with previews shows the small one in the menus, the larger one in the Media tab, and still inserts the image itself', async () => {
     const file = path.join(first.workFolder, 'buttons.js');
     const withPreview = path.join(WORK, 'block-1', 'buttons-with-preview.js');
     const text = fs.readFileSync(file, 'utf8');
-    const row = "{text: 'Open Sign', value: 'open-sign.gif'}";
+    const row = "{text: 'Open Sign', value: 'open-sign.gif'";
     assert.ok(text.includes(row), 'the row of open-sign.gif');
-    fs.writeFileSync(withPreview, text.replace(row, "{text: 'Open Sign', value: 'open-sign.gif', preview: 'previews/Caf\u00e9 signs/open sign\\'s.png'}"));
+    fs.writeFileSync(withPreview, text.replace(row, "{text: 'Open Sign', value: 'open-sign.gif', preview: 'previews/Caf\u00e9 signs/open sign\\'s.png', "
+      + "mediaPreview: 'previews/Caf\u00e9 signs/open sign\\'s.240.png'"));
     const preview = `${SITE_PLUGINS}/plugin_11/previews/Caf%C3%A9%20signs/open%20sign%27s.png`;
+    const mediaPreview = `${SITE_PLUGINS}/plugin_11/previews/Caf%C3%A9%20signs/open%20sign%27s.240.png`;
     const full = `${SITE_PLUGINS}/plugin_11/Caf%C3%A9%20signs/open-sign.gif`;
     const classic = runButtonScript(withPreview, 'plugin_11');
     const entry = classic.buttons.plugin_11.menu.find((group) => group.text.raw === 'Café Signs').menu.find((item) => item.text.raw === 'Open Sign');
@@ -380,7 +539,39 @@ describe('one script for the block editor too', () => {
     assert.deepEqual({ preview: toolbarEntry.preview, inserted: changes[0].object.attributes.url }, { preview, inserted: full });
     const cafe = page.registered.categories.find((category) => category.labels.name === 'Café Signs');
     const item = (await cafe.fetch({})).find((i) => i.title === 'Open Sign');
-    assert.deepEqual(plain({ previewUrl: item.previewUrl, url: item.url }), { previewUrl: preview, url: full });
+    assert.deepEqual(plain({ previewUrl: item.previewUrl, url: item.url }), { previewUrl: mediaPreview, url: full });
+    // Without a larger preview the Media tab shows the image itself, never the small one.
+    const plainPage = blockEditorPage();
+    plainPage.run(file, `${SITE_PLUGINS}/plugin_11/buttons.js?ver=1`);
+    const plainItem = (await plainPage.registered.categories.find((category) => category.labels.name === 'Café Signs').fetch({})).find((i) => i.title === 'Open Sign');
+    assert.equal(plainItem.previewUrl, full);
+  });
+});
+
+// The width and height a PNG file states.
+function pngSize(bytes) {
+  assert.equal(bytes.subarray(1, 4).toString('latin1'), 'PNG');
+  return [bytes.readUInt32BE(16), bytes.readUInt32BE(20)];
+}
+
+describe('each plugin\'s buttons show an icon of its own', () => {
+  test('drawn from its first image, or from the image chosen with --icon; the template\'s only without images', () => {
+    const template = fs.readFileSync(path.join(path.dirname(CLI), 'template', 'custom-icon.png'));
+    const icon = (plugin) => fs.readFileSync(path.join(plugin.workFolder, 'custom-icon.png'));
+    const make = (name, fixture, prefix, options) => generatePlugin({ cli: CLI, dir: path.join(WORK, `icon-${name}`), fixture, prefix, options });
+    const chosenFile = path.join(WORK, 'chosen icon.png');
+    fs.writeFileSync(chosenFile, encodePng(drawPicture(64, 32, [{ colour: [20, 60, 200], cover: shapes.rect(0, 0, 64, 32) }])));
+    const catalogue = make('catalogue', fixtures.catalogue, 'plugin_31');
+    const stars = make('stars', fixtures.stars, 'plugin_32');
+    const chosen = make('chosen', fixtures.stars, 'plugin_33', ['--icon', chosenFile]);
+    const none = make('none', fixtures.none, 'plugin_34');
+    assert.ok(icon(none).equals(template), 'a plugin without images shows the template\'s icon');
+    for (const plugin of [catalogue, stars, chosen]) {
+      assert.ok(!icon(plugin).equals(template), `${plugin.prefix} shows the template's icon`);
+      assert.deepEqual(pngSize(icon(plugin)), [40, 40]);
+    }
+    assert.ok(!icon(catalogue).equals(icon(stars)), 'two plugins show the same icon');
+    assert.ok(!icon(chosen).equals(icon(stars)), 'the chosen icon is not the one drawn from the first image');
   });
 });
 

@@ -109,11 +109,13 @@ forEachSite(__filename, (sut) => {
 
   // The category shows the small previews, fetched once it opens and none of
   // the large images; what a drag inserts is the large image itself.
-  sut.test('block editor: a group of large images shows small previews in the Media tab and inserts the images themselves', async () => {
+  // Its column is about 230 px wide: photos fill it from a preview of 240 px
+  // at most, fetched once the category opens; what goes in is the image itself.
+  sut.test('block editor: a group of large images shows previews that fill the Media tab\'s column and inserts the images themselves', async () => {
     const { site, page } = sut;
     const fixture = fixtures.largeImages;
     await sut.withPlugin('large', fixture, 'plugin_505606707', async (large) => {
-      const { group, previews, fetched, beach } = largeGroup(sut, large, fixture);
+      const { group, mediaPreviews: previews, fetched, beach } = largeGroup(sut, large, fixture);
       const tab = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
       await blockEditor.addBlock(page, tab, 'core/paragraph', { content: 'Media tab' });
       assert.ok((await blockEditor.mediaCategories(page)).includes(group.title));
@@ -121,6 +123,15 @@ forEachSite(__filename, (sut) => {
       const panel = await blockEditor.openCategory(page, group.title);
       assert.deepEqual(await blockEditor.mediaItems(panel), group.images.map((image, i) => ({ title: image.text, src: previews[i], loaded: true })));
       assert.deepEqual(await fetched(page.mainFrame()), [...previews].sort(), 'the Media tab fetched other files than its previews');
+      const shown = await panel.getByRole('option').evaluateAll((items) => items.map((item) => {
+        const img = item.querySelector('img');
+        return { title: item.getAttribute('aria-label'), width: img.getBoundingClientRect().width, natural: [img.naturalWidth, img.naturalHeight] };
+      }));
+      for (const image of group.images) {
+        const item = shown.find((entry) => entry.title === image.text);
+        assert.deepEqual(item.natural, (image.mediaPreview ?? image).size, `the Media tab shows "${image.text}" from another file`);
+        if (image.mediaPreview) assert.ok(item.width >= 180, `"${image.text}" is shown ${item.width} px wide in the Media tab`);
+      }
       await blockEditor.dragIntoCanvas(page, panel.getByRole('option', { name: 'Beach', exact: true }));
       await page.waitForFunction(() => window.wp.data.select('core/block-editor').getBlocks().some((block) => block.name === 'core/image'));
       assert.deepEqual(await blockEditor.imageBlocks(page), [{ url: beach.src, alt: 'Beach', id: null }]);

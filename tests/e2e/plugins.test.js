@@ -2,8 +2,11 @@
 // The generated plugins outside the editors, in every WordPress version under
 // test (lib/site-setup.js sets the sites up): uploaded through wp-admin, the
 // files they install, their banner, what users who may not edit get, and
-// their plugin.php requested on its own.
+// their plugin.php requested on its own, what WordPress reads of their
+// header, and their texts in another language.
 const assert = require('node:assert/strict');
+const crypto = require('node:crypto');
+const fs = require('node:fs');
 const path = require('node:path');
 const { forEachSite } = require('./lib/site-setup');
 const admin = require('./lib/admin');
@@ -93,6 +96,41 @@ forEachSite(__filename, (sut) => {
       assert.equal(await page.locator('#wpfooter img').count(), 0, 'a banner is still shown with only an unbranded plugin active');
     } finally {
       await admin.activate(page, site, `${catalogue.prefix}/plugin.php`);
+    }
+  });
+
+  // What WordPress itself reads of the header, and the script's texts in
+  // another language, from a translation as WordPress.org would ship it.
+  sut.test('WordPress reads the releases the plugin needs and its text domain; the script\'s texts are translated', async () => {
+    const { site, page, catalogue } = sut;
+    await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+    const read = await page.evaluate((prefix) => window.wp.apiFetch({ path: `/wp/v2/plugins/${prefix}/plugin` }), catalogue.prefix);
+    assert.deepEqual({ requiresWp: read.requires_wp, requiresPhp: read.requires_php, textDomain: read.textdomain, version: read.version },
+      { requiresWp: '6.1', requiresPhp: '5.6.20', textDomain: catalogue.prefix, version: '1.0.0' });
+    const locale = path.join(site.contentDir, 'mu-plugins', 'corvane-e2e-locale.php');
+    const languages = path.join(site.contentDir, 'languages', 'plugins');
+    // WordPress looks for a script's translations under the hash of its path in the plugin.
+    const md5 = crypto.createHash('md5').update('buttons.js').digest('hex');
+    fs.mkdirSync(languages, { recursive: true });
+    fs.writeFileSync(path.join(languages, `${catalogue.prefix}-de_DE-${md5}.json`), JSON.stringify({
+      domain: 'messages',
+      locale_data: { messages: { '': { domain: 'messages', lang: 'de_DE', 'plural-forms': 'nplurals=2; plural=(n != 1);' }, 'No images': ['Keine Bilder'] } },
+    }));
+    fs.writeFileSync(locale, "<?php\nadd_filter( 'determine_locale', function () {\n\treturn 'de_DE';\n} );\n");
+    try {
+      const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+      await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'Deutsch' });
+      const sections = await blockEditor.readMenu(page, fixtures.catalogue.name);
+      assert.deepEqual(sections.find((section) => section.text === 'Empty Group').items.map(({ text, disabled }) => ({ text, disabled })),
+        [{ text: 'Keine Bilder', disabled: true }]);
+      await blockEditor.closeMenu(page);
+      await sut.openClassicEditor();
+      const tree = await editor.readMenuTree(page.mainFrame(), fixtures.catalogue.name);
+      assert.deepEqual(tree.find((group) => group.text === 'Empty Group').items.map(({ text, disabled }) => ({ text, disabled })),
+        [{ text: 'Keine Bilder', disabled: true }]);
+    } finally {
+      fs.rmSync(locale, { force: true });
+      fs.rmSync(path.join(site.contentDir, 'languages'), { recursive: true, force: true });
     }
   });
 

@@ -1,8 +1,10 @@
 #include "generator/addresshint.h"
 #include "generator/groupmenu.h"
 #include "generator/imageentry.h"
+#include "generator/licenseaddress.h"
 #include "generator/pluginheader.h"
 #include "generator/pluginrequest.h"
+#include "generator/readme.h"
 #include "generator/templatefile.h"
 #include "testsupport.h"
 #include "textutil/stringtransforms.h"
@@ -15,10 +17,10 @@ using namespace corvane;
 
 namespace {
 
-QString entryRow(const QString& fileName, QStringView preview = {})
+QString entryRow(const QString& fileName, QStringView preview = {}, QSize size = {})
 {
     QString row;
-    AppendImageEntry(row, fileName, preview);
+    AppendImageEntry(row, fileName, preview, size);
     return row;
 }
 
@@ -42,6 +44,8 @@ private slots:
     void groupMenuWithoutFiles();
     void rowsCarryThePreview_data();
     void rowsCarryThePreview();
+    void rowsCarryTheSize_data();
+    void rowsCarryTheSize();
     void validation_data();
     void validation();
     void addressHint_data();
@@ -49,6 +53,13 @@ private slots:
     void refusalNamesTheBannerHints_data();
     void refusalNamesTheBannerHints();
     void publishedRequestEmptiesHintOnlyAddresses();
+    void licenseAddress_data();
+    void licenseAddress();
+    void shortDescription_data();
+    void shortDescription();
+    void contributorName_data();
+    void contributorName();
+    void readme();
 };
 
 void TestGenerator::loadTemplate_data()
@@ -97,8 +108,8 @@ void TestGenerator::headerOfEmptyValues()
 {
     const QString header = BuildPluginHeader(PluginRequest());
     QCOMPARE(header, u"/*\r\nPlugin Name: \r\nPlugin URI: \r\nDescription: \r\nVersion: \r\n"
-                     u"Author: \r\nAuthor URI: \r\nLicense: \r\n*/\r\n"_s);
-    QCOMPARE(header.size(), 98);
+                     u"Requires at least: 6.1\r\nRequires PHP: 5.6.20\r\n"
+                     u"Author: \r\nAuthor URI: \r\nLicense: \r\nText Domain: \r\n*/\r\n"_s);
 }
 
 void TestGenerator::header_data()
@@ -138,11 +149,14 @@ void TestGenerator::header()
                                               .version = u"1.0"_s,
                                               .author = u"A"_s,
                                               .authorUrl = u"AU"_s,
-                                              .license = u"GPL"_s});
-    QCOMPARE(header,
-             u"/*\r\nPlugin Name: "_s + expectedName + u"\r\nPlugin URI: U\r\nDescription: "_s +
-                 expectedDescription +
-                 u"\r\nVersion: 1.0\r\nAuthor: A\r\nAuthor URI: AU\r\nLicense: GPL\r\n*/\r\n"_s);
+                                              .license = u"GPLv2 or later"_s,
+                                              .prefix = u"plugin_77"_s});
+    QCOMPARE(header, u"/*\r\nPlugin Name: "_s + expectedName +
+                         u"\r\nPlugin URI: U\r\nDescription: "_s + expectedDescription +
+                         u"\r\nVersion: 1.0\r\nRequires at least: 6.1\r\nRequires PHP: 5.6.20\r\n"
+                         u"Author: A\r\nAuthor URI: AU\r\nLicense: GPLv2 or later\r\n"
+                         u"License URI: https://www.gnu.org/licenses/gpl-2.0.html\r\n"
+                         u"Text Domain: plugin_77\r\n*/\r\n"_s);
 }
 
 void TestGenerator::imageEntry_data()
@@ -253,6 +267,31 @@ void TestGenerator::rowsCarryThePreview()
     QCOMPARE(BuildGroupMenu(u"[#REPEATER_IMAGE_ROW#]"_s, u"G"_s, {u"Bob's badge.png"_s, u"z.png"_s},
                             {preview, QString()}),
              u'[' + row + u",\r\n{text: 'Z', value: 'z.png'}]"_s);
+}
+
+void TestGenerator::rowsCarryTheSize_data()
+{
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("row");
+
+    QTest::newRow("known size") << QString() << QSize(1200, 800)
+                                << u"{text: 'A', value: 'a.jpg', width: 1200, height: 800}"_s;
+    QTest::newRow("with a preview")
+        << u"p/a.jpg.jpg"_s << QSize(600, 400)
+        << u"{text: 'A', value: 'a.jpg', preview: 'p/a.jpg.jpg', width: 600, height: 400}"_s;
+    QTest::newRow("unknown size") << QString() << QSize() << u"{text: 'A', value: 'a.jpg'}"_s;
+    QTest::newRow("no area") << QString() << QSize(0, 10) << u"{text: 'A', value: 'a.jpg'}"_s;
+}
+
+void TestGenerator::rowsCarryTheSize()
+{
+    QFETCH(QString, preview);
+    QFETCH(QSize, size);
+    QFETCH(QString, row);
+    QCOMPARE(entryRow(u"a.jpg"_s, preview, size), row);
+    QCOMPARE(BuildGroupMenu(u"#REPEATER_IMAGE_ROW#"_s, u"G"_s, {u"a.jpg"_s}, {preview}, {size}),
+             row);
 }
 
 void TestGenerator::validation_data()
@@ -378,6 +417,117 @@ void TestGenerator::publishedRequestEmptiesHintOnlyAddresses()
     published = PublishedRequest(request);
     QCOMPARE(published.uri, request.uri);
     QCOMPARE(published.authorUrl, QString());
+}
+
+void TestGenerator::licenseAddress_data()
+{
+    QTest::addColumn<QString>("license");
+    QTest::addColumn<QString>("address");
+
+    const QString gpl2 = u"https://www.gnu.org/licenses/gpl-2.0.html"_s;
+    const QString gpl3 = u"https://www.gnu.org/licenses/gpl-3.0.html"_s;
+    QTest::newRow("GPL as the window has it")
+        << u"GPL"_s << u"https://www.gnu.org/licenses/gpl.html"_s;
+    QTest::newRow("GPLv2 or later") << u"GPLv2 or later"_s << gpl2;
+    QTest::newRow("SPDX or-later") << u"GPL-2.0-or-later"_s << gpl2;
+    QTest::newRow("SPDX only") << u"GPL-2.0-only"_s << gpl2;
+    QTest::newRow("plus") << u"GPL-2.0+"_s << gpl2;
+    QTest::newRow("spelled out") << u"GNU General Public License version 2"_s << gpl2;
+    QTest::newRow("lower case, spaces") << u" gpl v3 "_s << gpl3;
+    QTest::newRow("GPLv3 or any later version") << u"GPLv3 or any later version"_s << gpl3;
+    QTest::newRow("LGPL 2.1") << u"LGPL-2.1-or-later"_s
+                              << u"https://www.gnu.org/licenses/old-licenses/lgpl-2.1.html"_s;
+    QTest::newRow("MIT") << u"MIT License"_s << u"https://opensource.org/licenses/MIT"_s;
+    QTest::newRow("Apache, with a comma")
+        << u"Apache License, Version 2.0"_s << u"https://www.apache.org/licenses/LICENSE-2.0"_s;
+    QTest::newRow("BSD") << u"BSD-3-Clause"_s << u"https://opensource.org/licenses/BSD-3-Clause"_s;
+    QTest::newRow("MPL") << u"MPL-2.0"_s << u"https://www.mozilla.org/MPL/2.0/"_s;
+    QTest::newRow("a GPL of no such version") << u"GPLv4"_s << QString();
+    QTest::newRow("proprietary") << u"Proprietary"_s << QString();
+    QTest::newRow("a name that only holds GPL") << u"Not GPL at all"_s << QString();
+}
+
+void TestGenerator::licenseAddress()
+{
+    QFETCH(QString, license);
+    QFETCH(QString, address);
+    QCOMPARE(LicenseAddress(license), address);
+}
+
+void TestGenerator::shortDescription_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("expected");
+
+    const QString word = u"word "_s;
+    QTest::newRow("short, kept") << u"Badges for your posts."_s << u"Badges for your posts."_s;
+    QTest::newRow("lines become one")
+        << u" Badges\r\n\r\nfor  posts\u2028too "_s << u"Badges for posts too"_s;
+    QTest::newRow("comment end broken as in the header") << u"a */ b"_s << u"a * / b"_s;
+    QTest::newRow("150 characters, kept") << QString(150, u'x') << QString(150, u'x');
+    // 31 words of five: the cut falls on the space after the 30th.
+    QTest::newRow("cut at a word")
+        << word.repeated(31) << word.repeated(30).trimmed() + u"\u2026"_s;
+    QTest::newRow("one long word, cut inside it")
+        << QString(200, u'x') << QString(149, u'x') + u"\u2026"_s;
+    // Characters, not UTF-16 units, are counted.
+    const QString face = u"\U0001F600"_s;
+    QTest::newRow("characters outside the BMP count once")
+        << face.repeated(150) << face.repeated(150);
+}
+
+void TestGenerator::shortDescription()
+{
+    QFETCH(QString, description);
+    QFETCH(QString, expected);
+    const QString shortened = ShortDescription(description);
+    QCOMPARE(shortened, expected);
+    QVERIFY(shortened.toUcs4().size() <= kShortDescriptionLimit);
+}
+
+void TestGenerator::contributorName_data()
+{
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("two words") << u"Ann Example"_s << u"ann-example"_s;
+    QTest::newRow("accents and an apostrophe") << u"Jos\u00e9  O'Brien"_s << u"jose-o-brien"_s;
+    QTest::newRow("marks at the ends") << u"  --Bob_99-- "_s << u"bob-99"_s;
+    QTest::newRow("another script") << u"\u5c71\u7530"_s << u"plugin-4242"_s;
+}
+
+void TestGenerator::contributorName()
+{
+    QFETCH(QString, author);
+    QFETCH(QString, expected);
+    QCOMPARE(ContributorName(author, u"plugin_4242"_s), expected);
+}
+
+void TestGenerator::readme()
+{
+    PluginRequest request;
+    request.name = u"Bob's */ Pack"_s;
+    request.description = u"First line.\r\nSecond line."_s;
+    request.version = u" 1.2 "_s;
+    request.author = u"Bob Example"_s;
+    request.license = u"GPL-3.0"_s;
+    request.prefix = u"plugin_4242"_s;
+    const QString text =
+        u"=== #PLUGIN_NAME# ===\r\nContributors: #CONTRIBUTORS#\r\n"
+        u"Requires at least: #REQUIRES_AT_LEAST#\r\nTested up to: #TESTED_UP_TO#\r\n"
+        u"Requires PHP: #REQUIRES_PHP#\r\nStable tag: #PLUGIN_VERSION#\r\n"
+        u"License: #LICENSE##LICENSE_URI#\r\n\r\n#SHORT_DESCRIPTION#\r\n"
+        u"== Description ==\r\n#DESCRIPTION#\r\n"_s;
+    QCOMPARE(FillReadme(text, request),
+             u"=== Bob's * / Pack ===\r\nContributors: bob-example\r\n"
+             u"Requires at least: 6.1\r\nTested up to: 6.8\r\nRequires PHP: 5.6.20\r\n"
+             u"Stable tag: 1.2\r\nLicense: GPL-3.0\r\n"
+             u"License URI: https://www.gnu.org/licenses/gpl-3.0.html\r\n\r\n"
+             u"First line. Second line.\r\n== Description ==\r\nFirst line.\r\nSecond line.\r\n"_s);
+
+    // No address for a licence WordPress.org does not name, and no line for it.
+    request.license = u"Proprietary"_s;
+    QVERIFY(FillReadme(text, request).contains(u"License: Proprietary\r\n\r\n"_s));
 }
 
 QTEST_GUILESS_MAIN(TestGenerator)

@@ -1,5 +1,6 @@
 #include "archive/archivepath.h"
 #include "generator/generation.h"
+#include "generator/pluginheader.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -36,6 +37,7 @@ void writeFixtureTemplates(const test::TempAppFolder& app)
     app.writeTemplate(u"menu_repeater.txt"_s,
                       "{g: '#DIRNAME#', id: '#DIRNAME_NO_SPACES#', t: '#DIRNAME_FIRST_UCASE#', "
                       "p: '#PLUGIN_PREFIX#', rows: [\r\n#REPEATER_IMAGE_ROW#\r\n]},");
+    app.writeTemplate(u"readme.txt"_s, "=== #PLUGIN_NAME# ===\r\nStable tag: #PLUGIN_VERSION#\r\n");
     app.writeTemplate(u"custom-icon.png"_s, "\x89PNG icon bytes");
 }
 
@@ -148,6 +150,7 @@ private slots:
     void realArchiveHoldsOneTopLevelFolder();
     void rerunLeavesNoStaleEntries();
     void anotherPluginOfTheSameNameKeepsItsArchive();
+    void iconOfItsOwn();
 };
 
 void TestPipeline::fillsEveryFileInOrder()
@@ -171,16 +174,20 @@ void TestPipeline::fillsEveryFileInOrder()
     // its line break is a space, as WordPress reads one line per field.
     QCOMPARE(workText(app, u"plugin.php"_s),
              u"<?php\r\n/*\r\nPlugin Name: Bob's Pack\r\nPlugin URI: http://example.test/\r\n"
-             u"Description: Line one Line two #PLUGIN_PREFIX#\r\nVersion: 1.0\r\nAuthor: Bob\r\n"
-             u"Author URI: \r\nLicense: GPL\r\n*/\r\n\r\n"
+             u"Description: Line one Line two #PLUGIN_PREFIX#\r\nVersion: 1.0\r\n"
+             u"Requires at least: 6.1\r\nRequires PHP: 5.6.20\r\nAuthor: Bob\r\n"
+             u"Author URI: \r\nLicense: GPL\r\n"
+             u"License URI: https://www.gnu.org/licenses/gpl.html\r\nText Domain: plugin_4242\r\n"
+             u"*/\r\n\r\n"
              u"function plugin_4242_init() {}\r\n\r\n// #plugin_prefix# #PLUGIN_NAME#\r\n\r\n"_s);
     QCOMPARE(workText(app, u"style.css"_s), u".plugin_4242-icon { x: '#PLUGIN_NAME#'; }\r\n\r\n"_s);
     QCOMPARE(workText(app, u"buttons.js"_s),
              u"p('plugin_4242', 'Bob\\'s Pack');\r\nvar m = [\r\n\r\n];\r\n\r\n"_s);
     QCOMPARE(test::readFile(app.workFolder(kPrefix) + u"/custom-icon.png"_s),
              "\x89PNG icon bytes"_ba);
+    QCOMPARE(workText(app, u"readme.txt"_s), u"=== Bob's Pack ===\r\nStable tag: 1.0\r\n\r\n"_s);
 
-    // One run of the archiver, from the plugin folder, for exactly the four
+    // One run of the archiver, from the plugin folder, for exactly the five
     // files under the one top-level folder; "*" and "?" are no wildcards.
     QCOMPARE(runner.calls.size(), 1);
     const ProcessCall& call = runner.calls.first();
@@ -194,7 +201,8 @@ void TestPipeline::fillsEveryFileInOrder()
     QVERIFY(QFileInfo(call.arguments.at(4)).fileName().size() < 32);
     QCOMPARE(askedFor(runner),
              (QStringList{u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
-                          u"plugin_4242/plugin.php"_s, u"plugin_4242/style.css"_s}));
+                          u"plugin_4242/plugin.php"_s, u"plugin_4242/readme.txt"_s,
+                          u"plugin_4242/style.css"_s}));
     QCOMPARE(outcome.groupCount, 0);
     // The author URL was only the hint: published empty, and said so.
     QCOMPARE(outcome.emptiedAddresses, QStringList{u"Author URL"_s});
@@ -232,6 +240,7 @@ void TestPipeline::sharedSignsFollowThePassOrder()
     app.writeTemplate(u"buttons.js"_s, "#PLUGIN_NAME#PLUGIN_PREFIX#|#REPEATER_MENU#");
     app.writeTemplate(u"menu_repeater.txt"_s,
                       "#REPEATER_IMAGE_ROW#DIRNAME#|#DIRNAME_FIRST_UCASE#DIRNAME_NO_SPACES#");
+    app.writeTemplate(u"readme.txt"_s, "#PLUGIN_NAME#");
     app.writeTemplate(u"custom-icon.png"_s, "icon");
     installArchiverStandIn(app);
     test::writeFile(app.workFolder(kPrefix) + u"/my group/a.png"_s, "img");
@@ -277,6 +286,7 @@ void TestPipeline::valuesAreNeverReadTwice()
     app.writeTemplate(u"buttons.js"_s, "#PLUGIN_PREFIX#|#PLUGIN_NAME#|#REPEATER_MENU#");
     app.writeTemplate(u"menu_repeater.txt"_s,
                       "#DIRNAME#|#DIRNAME_NO_SPACES#|#DIRNAME_FIRST_UCASE#|#REPEATER_IMAGE_ROW#");
+    app.writeTemplate(u"readme.txt"_s, "#PLUGIN_NAME#");
     app.writeTemplate(u"custom-icon.png"_s, "icon");
     installArchiverStandIn(app);
     PluginRequest request = sampleRequest();
@@ -361,12 +371,12 @@ void TestPipeline::publishesOnlyTheGroupsImages()
     QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
     QCOMPARE(
         askedFor(runner),
-        (QStringList{u"plugin_4242/G/#FILENAME#.png"_s, u"plugin_4242/G/a.png"_s,
-                     u"plugin_4242/G/b.JPG"_s, u"plugin_4242/G/c.jpeg"_s, u"plugin_4242/G/d.jpe"_s,
-                     u"plugin_4242/G/e.gif"_s, u"plugin_4242/G/f.webp"_s, u"plugin_4242/G/g.avif"_s,
-                     u"plugin_4242/G/h.bmp"_s, u"plugin_4242/G/i.ico"_s,
-                     u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
-                     u"plugin_4242/plugin.php"_s, u"plugin_4242/style.css"_s}));
+        (QStringList{
+            u"plugin_4242/G/#FILENAME#.png"_s, u"plugin_4242/G/a.png"_s, u"plugin_4242/G/b.JPG"_s,
+            u"plugin_4242/G/c.jpeg"_s, u"plugin_4242/G/d.jpe"_s, u"plugin_4242/G/e.gif"_s,
+            u"plugin_4242/G/f.webp"_s, u"plugin_4242/G/g.avif"_s, u"plugin_4242/G/h.bmp"_s,
+            u"plugin_4242/G/i.ico"_s, u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
+            u"plugin_4242/plugin.php"_s, u"plugin_4242/readme.txt"_s, u"plugin_4242/style.css"_s}));
     QCOMPARE(outcome.groupCount, 2);
     QCOMPARE(outcome.leftOut,
              (QStringList{u".git"_s, u"Empty/.keep"_s, u"G/.hidden.png"_s, u"G/dangling.png"_s,
@@ -392,18 +402,23 @@ void TestPipeline::largeImagesGetPreviews()
     test::writeFile(work + u"/Photos/broken.png"_s, "img");
     test::FakeProcessRunner runner;
 
-    for (int run = 0; run < 2; ++run) { // the second run keeps the same rows and groups
+    // The second run keeps the same rows and groups, sizes included, from what
+    // the first one found.
+    for (int run = 0; run < 2; ++run) {
         const GenerationOutcome outcome =
             GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
         QCOMPARE(outcome.status, Status::Done);
         QCOMPARE(outcome.undecodableImages, QStringList{u"Photos/broken.png"_s});
-        QCOMPARE(workText(app, u"buttons.js"_s),
-                 u"p('plugin_4242', 'Bob\\'s Pack');\r\nvar m = [\r\n"
-                 u"{g: 'Photos', id: 'xPhotos', t: 'Photos', p: '#PLUGIN_PREFIX#', rows: [\r\n"
-                 u"{text: 'Big Photo', value: 'Big Photo.jpg', "
-                 u"preview: 'corvane-previews/Photos/Big Photo.jpg.jpg'},\r\n"
-                 u"{text: 'Broken', value: 'broken.png'},\r\n"
-                 u"{text: 'Icon', value: 'icon.png'}\r\n]},\r\n\r\n];\r\n\r\n"_s);
+        QCOMPARE(
+            workText(app, u"buttons.js"_s),
+            u"p('plugin_4242', 'Bob\\'s Pack');\r\nvar m = [\r\n"
+            u"{g: 'Photos', id: 'xPhotos', t: 'Photos', p: '#PLUGIN_PREFIX#', rows: [\r\n"
+            u"{text: 'Big Photo', value: 'Big Photo.jpg', "
+            u"preview: 'corvane-previews/Photos/Big Photo.jpg.jpg', "
+            u"mediaPreview: 'corvane-previews/Photos/Big Photo.jpg.240.jpg', width: 400, "
+            u"height: 200},\r\n"
+            u"{text: 'Broken', value: 'broken.png'},\r\n"
+            u"{text: 'Icon', value: 'icon.png', width: 16, height: 16}\r\n]},\r\n\r\n];\r\n\r\n"_s);
     }
     QCOMPARE(QImage(work + u"/corvane-previews/Photos/Big Photo.jpg.jpg"_s).size(), QSize(80, 40));
     // The preview is published, the folder's hidden manifest is not.
@@ -475,7 +490,9 @@ void TestPipeline::failures_data()
     QTest::addColumn<QString>("named");
 
     const QStringList none;
-    const QStringList all{u"buttons.js"_s, u"custom-icon.png"_s, u"plugin.php"_s, u"style.css"_s};
+    const QStringList all{u"buttons.js"_s, u"custom-icon.png"_s, u"plugin.php"_s, u"readme.txt"_s,
+                          u"style.css"_s};
+    const QStringList mainFiles{u"plugin.php"_s, u"readme.txt"_s};
     const QString missing = u"missing"_s;
     QTest::newRow("plugin template")
         << u"plugin.php"_s << missing << false << true << 0 << none << u"template/plugin.php"_s;
@@ -483,26 +500,29 @@ void TestPipeline::failures_data()
         << u"branding.txt"_s << missing << true << true << 0 << none << u"template/branding.txt"_s;
     QTest::newRow("work folder") << QString() << QString() << false << false << 0 << none
                                  << u"plugin/plugin_4242/plugin.php"_s;
+    QTest::newRow("readme template") << u"readme.txt"_s << missing << false << true << 0
+                                     << QStringList{u"plugin.php"_s} << u"template/readme.txt"_s;
     QTest::newRow("script template") << u"buttons.js"_s << missing << false << true << 0
-                                     << QStringList{u"plugin.php"_s} << u"template/buttons.js"_s;
-    QTest::newRow("stylesheet template") << u"style.css"_s << missing << false << true << 0
-                                         << QStringList{u"plugin.php"_s} << u"template/style.css"_s;
+                                     << mainFiles << u"template/buttons.js"_s;
+    QTest::newRow("stylesheet template")
+        << u"style.css"_s << missing << false << true << 0 << mainFiles << u"template/style.css"_s;
     QTest::newRow("menu template")
         << u"menu_repeater.txt"_s << missing << false << true << 0
-        << QStringList{u"plugin.php"_s, u"style.css"_s} << u"template/menu_repeater.txt"_s;
+        << (mainFiles + QStringList{u"style.css"_s}) << u"template/menu_repeater.txt"_s;
     QTest::newRow("icon") << u"custom-icon.png"_s << missing << false << true << 0
-                          << QStringList{u"buttons.js"_s, u"plugin.php"_s, u"style.css"_s}
+                          << (QStringList{u"buttons.js"_s} + mainFiles +
+                              QStringList{u"style.css"_s})
                           << u"template/custom-icon.png"_s;
     QTest::newRow("empty plugin template") << u"plugin.php"_s << u"empty"_s << false << true << 0
                                            << none << u"template/plugin.php is empty"_s;
-    QTest::newRow("empty script template")
-        << u"buttons.js"_s << u"empty"_s << false << true << 0 << QStringList{u"plugin.php"_s}
-        << u"template/buttons.js is empty"_s;
+    QTest::newRow("empty script template") << u"buttons.js"_s << u"empty"_s << false << true << 0
+                                           << mainFiles << u"template/buttons.js is empty"_s;
     QTest::newRow("empty icon") << u"custom-icon.png"_s << u"empty"_s << false << true << 0
-                                << QStringList{u"buttons.js"_s, u"plugin.php"_s, u"style.css"_s}
+                                << (QStringList{u"buttons.js"_s} + mainFiles +
+                                    QStringList{u"style.css"_s})
                                 << u"template/custom-icon.png is empty"_s;
     QTest::newRow("stylesheet not text")
-        << u"style.css"_s << u"not text"_s << false << true << 0 << QStringList{u"plugin.php"_s}
+        << u"style.css"_s << u"not text"_s << false << true << 0 << mainFiles
         << u"template/style.css: it is not a text file"_s;
     QTest::newRow("branding a folder") << u"branding.txt"_s << u"folder"_s << true << true << 0
                                        << none << u"template/branding.txt: it is a folder"_s;
@@ -578,11 +598,9 @@ void TestPipeline::headerBeyondWhatWordPressReads()
     test::FakeProcessRunner runner;
     PluginRequest request = sampleRequest();
     request.authorUrl = u"http://bob.test/"_s;
-    // The header starts 7 bytes into plugin.php and is 98 bytes plus its
-    // values; "ü" takes two bytes.
-    const qsizetype room = 8192 - 7 - 98 - request.name.size() - request.uri.size() -
-                           request.version.size() - request.author.size() -
-                           request.authorUrl.size() - request.license.size();
+    // The header starts 7 bytes into plugin.php; "ü" takes two bytes.
+    request.description.clear();
+    const qsizetype room = 8192 - 7 - BuildPluginHeader(request).toUtf8().size();
     request.description = QString(room / 2, u'ü') + QString(room % 2, u'x');
     QVERIFY2(GeneratePlugin(request, AppFolders(app.path()), runner).status == Status::Done,
              "a header that ends at byte 8192 fits");
@@ -641,7 +659,7 @@ void TestPipeline::archiverMissing()
                  outcome.message.contains(QDir::toNativeSeparators(app.path())),
              qPrintable(outcome.message));
     QVERIFY(runner.calls.isEmpty());
-    QCOMPARE(workFiles(app).size(), 4);
+    QCOMPARE(workFiles(app).size(), 5);
 }
 
 void TestPipeline::realArchiveHoldsOneTopLevelFolder()
@@ -658,11 +676,11 @@ void TestPipeline::realArchiveHoldsOneTopLevelFolder()
     const GenerationOutcome outcome = GeneratePlugin(request, AppFolders(app.path()), runner);
     QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
     QCOMPARE(outcome.archivePath, app.outputFolder() + u"/my image plugin.zip"_s);
-    QCOMPARE(
-        archiveEntries(outcome.archivePath),
-        (QStringList{u"plugin_4242/Buy Now Buttons/get-access.png"_s, u"plugin_4242/buttons.js"_s,
-                     u"plugin_4242/custom-icon.png"_s, u"plugin_4242/plugin.php"_s,
-                     u"plugin_4242/style.css"_s, u"plugin_4242/Ünïcode/Bob's badge.png"_s}));
+    QCOMPARE(archiveEntries(outcome.archivePath),
+             (QStringList{u"plugin_4242/Buy Now Buttons/get-access.png"_s,
+                          u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
+                          u"plugin_4242/plugin.php"_s, u"plugin_4242/readme.txt"_s,
+                          u"plugin_4242/style.css"_s, u"plugin_4242/Ünïcode/Bob's badge.png"_s}));
 }
 
 void TestPipeline::rerunLeavesNoStaleEntries()
@@ -724,6 +742,47 @@ void TestPipeline::anotherPluginOfTheSameNameKeepsItsArchive()
              (QStringList{u"bob's pack (2).zip"_s, u"bob's pack.zip"_s}));
     QCOMPARE(ArchiveTopFolder(first), kPrefix);
     QCOMPARE(ArchiveTopFolder(second), u"plugin_77"_s);
+}
+
+// The buttons' icon: the one the user chose, else drawn from the first image
+// that decodes (the broken one before it passed over), else the template's;
+// a chosen icon that is no image fails the run, naming it.
+void TestPipeline::iconOfItsOwn()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    test::FakeProcessRunner runner;
+    const QString work = app.workFolder(kPrefix);
+    const QString icon = work + u"/custom-icon.png"_s;
+    QVERIFY(QDir().mkpath(work));
+    PluginRequest request = sampleRequest();
+
+    QCOMPARE(GeneratePlugin(request, AppFolders(app.path()), runner).status, Status::Done);
+    QCOMPARE(test::readFile(icon), "\x89PNG icon bytes"_ba);
+
+    test::writeFile(work + u"/A/a-broken.png"_s, "img");
+    QImage green(60, 60, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(work + u"/A/b-green.png"_s, "PNG"));
+    QCOMPARE(GeneratePlugin(request, AppFolders(app.path()), runner).status, Status::Done);
+    QCOMPARE(QImage(icon).size(), QSize(40, 40));
+    QCOMPARE(QImage(icon).pixelColor(20, 20), QColor(Qt::green));
+    QVERIFY(askedFor(runner).contains(u"plugin_4242/custom-icon.png"_s));
+
+    QImage blue(30, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    request.iconFile = app.path() + u"/chosen.png"_s;
+    QVERIFY(blue.save(request.iconFile, "PNG"));
+    QCOMPARE(GeneratePlugin(request, AppFolders(app.path()), runner).status, Status::Done);
+    QCOMPARE(QImage(icon).pixelColor(20, 20), QColor(Qt::blue));
+
+    request.iconFile = app.path() + u"/missing.png"_s;
+    const GenerationOutcome outcome = GeneratePlugin(request, AppFolders(app.path()), runner);
+    QCOMPARE(outcome.status, Status::Failed);
+    QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(request.iconFile)),
+             qPrintable(outcome.message));
+    QCOMPARE(QImage(icon).pixelColor(20, 20), QColor(Qt::blue)); // the older icon stays
 }
 
 QTEST_GUILESS_MAIN(TestPipeline)

@@ -1,3 +1,4 @@
+#include "previews/buttonicon.h"
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "testsupport.h"
@@ -133,6 +134,8 @@ private slots:
     void damagedManifestOnlyCostsTheWork();
     void previewFolderNeverTakesAUserName();
     void previewFolderIsNeverAGroup();
+    void imagesAreSizedAsShown();
+    void buttonIconIsTheImageScaledToFit();
     void folderThatCannotBeMadeFails();
 };
 
@@ -141,24 +144,32 @@ void TestPreviews::whichImagesGetOne_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("preview"); // suffix of the preview, or empty: none
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("media"); // the Media tab's preview, or invalid: none
 
     const QImage alpha = filled(300, 150, QColor(0, 128, 0, 100), QImage::Format_ARGB32);
-    QTest::newRow("80 x 80 PNG") << encoded(filled(80, 80, Qt::red), "png") << QString() << QSize();
+    const QSize none;
+    QTest::newRow("80 x 80 PNG") << encoded(filled(80, 80, Qt::red), "png") << QString() << QSize()
+                                 << none;
     QTest::newRow("81 wide PNG") << encoded(filled(81, 10, Qt::red), "png") << u".png"_s
-                                 << QSize(80, 10);
+                                 << QSize(80, 10) << none;
     QTest::newRow("81 high JPEG") << encoded(filled(20, 81, Qt::red), "jpeg") << u".jpg"_s
-                                  << QSize(20, 80);
+                                  << QSize(20, 80) << none;
+    QTest::newRow("240 wide JPEG, no Media tab preview")
+        << encoded(filled(240, 100, Qt::red), "jpeg") << u".jpg"_s << QSize(80, 33) << none;
     QTest::newRow("photo") << encoded(filled(1200, 800, Qt::blue), "jpeg") << u".jpg"_s
-                           << QSize(80, 53);
-    QTest::newRow("transparent PNG") << encoded(alpha, "png") << u".png"_s << QSize(80, 40);
-    QTest::newRow("BMP") << encoded(filled(90, 300, Qt::gray), "bmp") << u".png"_s << QSize(24, 80);
+                           << QSize(80, 53) << QSize(240, 160);
+    QTest::newRow("transparent PNG")
+        << encoded(alpha, "png") << u".png"_s << QSize(80, 40) << QSize(240, 120);
+    QTest::newRow("BMP") << encoded(filled(90, 300, Qt::gray), "bmp") << u".png"_s << QSize(24, 80)
+                         << QSize(72, 240);
     QTest::newRow("ICO") << encoded(filled(128, 128, Qt::yellow), "ico") << u".png"_s
-                         << QSize(80, 80);
+                         << QSize(80, 80) << none;
     QTest::newRow("WebP photo") << encoded(filled(400, 200, Qt::cyan), "webp") << u".jpg"_s
-                                << QSize(80, 40);
-    QTest::newRow("WebP with alpha") << encoded(alpha, "webp") << u".png"_s << QSize(80, 40);
+                                << QSize(80, 40) << QSize(240, 120);
+    QTest::newRow("WebP with alpha")
+        << encoded(alpha, "webp") << u".png"_s << QSize(80, 40) << QSize(240, 120);
     QTest::newRow("one pixel high")
-        << encoded(filled(1000, 1, Qt::red), "png") << u".png"_s << QSize(80, 1);
+        << encoded(filled(1000, 1, Qt::red), "png") << u".png"_s << QSize(80, 1) << QSize(240, 1);
 }
 
 void TestPreviews::whichImagesGetOne()
@@ -166,6 +177,7 @@ void TestPreviews::whichImagesGetOne()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, preview);
     QFETCH(QSize, size);
+    QFETCH(QSize, media);
 
     Work work;
     // The extension only admits the file as an image; the decoder goes by its content.
@@ -181,10 +193,21 @@ void TestPreviews::whichImagesGetOne()
     }
     const QString expected = u"corvane-previews/Buy Now/it's a picture.png"_s + preview;
     QCOMPARE(set.previews.at(0).at(0), expected);
-    QCOMPARE(set.files, QStringList{expected});
     QImageReader reader(work.path() + u'/' + expected);
     QCOMPARE(reader.format(), preview == u".png"_s ? "png"_ba : "jpeg"_ba);
     QCOMPARE(reader.size(), size);
+    if (!media.isValid()) {
+        QCOMPARE(set.mediaPreviews.at(0).value(0), QString());
+        QCOMPARE(set.files, QStringList{expected});
+    } else {
+        // The Media tab's preview is of the same type as the small one.
+        const QString larger = u"corvane-previews/Buy Now/it's a picture.png.240"_s + preview;
+        QCOMPARE(set.mediaPreviews.at(0).at(0), larger);
+        QCOMPARE(set.files, (QStringList{expected, larger}));
+        QImageReader mediaReader(work.path() + u'/' + larger);
+        QCOMPARE(mediaReader.format(), reader.format());
+        QCOMPARE(mediaReader.size(), media);
+    }
     // The source itself is never touched.
     QCOMPARE(test::readFile(work.path() + u"/Buy Now/it's a picture.png"_s), bytes);
 }
@@ -252,7 +275,7 @@ void TestPreviews::unchangedSourcesAreReused()
 
     PreviewSet first = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(first.result.ok(), qPrintable(first.result.message()));
-    QCOMPARE(first.files.size(), 4);
+    QCOMPARE(first.files.size(), 8); // a small preview and a Media tab one each
     const QDateTime keptAt = modified(previews + u"/G/kept.jpg.jpg"_s);
     const QDateTime changedAt = modified(previews + u"/G/changed.png.png"_s);
 
@@ -265,12 +288,16 @@ void TestPreviews::unchangedSourcesAreReused()
     const PreviewSet second = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(second.result.ok(), qPrintable(second.result.message()));
     QCOMPARE(second.files, (QStringList{u"corvane-previews/G/changed.png.png"_s,
-                                        u"corvane-previews/G/kept.jpg.jpg"_s}));
+                                        u"corvane-previews/G/changed.png.240.png"_s,
+                                        u"corvane-previews/G/kept.jpg.jpg"_s,
+                                        u"corvane-previews/G/kept.jpg.240.jpg"_s}));
     QCOMPARE(modified(previews + u"/G/kept.jpg.jpg"_s), keptAt);
     QVERIFY(modified(previews + u"/G/changed.png.png"_s) > changedAt);
     QCOMPARE(QImage(previews + u"/G/changed.png.png"_s).size(), QSize(20, 80));
+    QCOMPARE(QImage(previews + u"/G/changed.png.240.png"_s).size(), QSize(60, 240));
     // Previews of sources that are gone go with them.
     QVERIFY(!QFileInfo::exists(previews + u"/G/removed.png.png"_s));
+    QVERIFY(!QFileInfo::exists(previews + u"/G/removed.png.240.png"_s));
     QVERIFY(!QFileInfo::exists(previews + u"/Gone"_s));
 
     // A preview deleted by hand is made again, though its source is unchanged.
@@ -295,7 +322,8 @@ void TestPreviews::damagedManifestOnlyCostsTheWork()
         test::writeFile(marker, damaged);
         const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-        QCOMPARE(set.files, QStringList{u"corvane-previews/G/a.jpg.jpg"_s});
+        QCOMPARE(set.files, (QStringList{u"corvane-previews/G/a.jpg.jpg"_s,
+                                         u"corvane-previews/G/a.jpg.240.jpg"_s}));
         QCOMPARE(test::readFile(marker), good);
     }
 }
@@ -309,7 +337,8 @@ void TestPreviews::previewFolderNeverTakesAUserName()
 
     const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-    QCOMPARE(set.files, QStringList{u"corvane-previews-3/corvane-previews/mine.jpg.jpg"_s});
+    QCOMPARE(set.files, (QStringList{u"corvane-previews-3/corvane-previews/mine.jpg.jpg"_s,
+                                     u"corvane-previews-3/corvane-previews/mine.jpg.240.jpg"_s}));
     QCOMPARE(ListWorkFolder(work.path()).groups, QStringList{u"corvane-previews"_s});
     QCOMPARE(QDir(work.path() + u"/corvane-previews"_s)
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -360,6 +389,73 @@ void TestPreviews::folderThatCannotBeMadeFails()
                  QDir::toNativeSeparators(work.path() + u"/corvane-previews/G"_s)),
              qPrintable(set.result.message()));
     QCOMPARE(test::readFile(work.path() + u"/corvane-previews/G"_s), "a file, not a folder"_ba);
+}
+
+// Every image's size as a browser shows it: small ones read from their
+// header, large ones where their preview is made, a photo stored on its side
+// turned, nothing for what cannot be read; the next run answers from what the
+// last one found.
+void TestPreviews::imagesAreSizedAsShown()
+{
+    Work work;
+    work.put(u"G/a-small.png"_s, encoded(filled(32, 20, Qt::red), "png"));
+    work.put(u"G/b-photo.jpg"_s, encoded(filled(1200, 800, Qt::blue), "jpeg"));
+    QByteArray turned;
+    {
+        QBuffer buffer(&turned);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(filled(300, 100, Qt::green)));
+    }
+    work.put(u"G/c-turned.jpg"_s, turned);
+    work.put(u"G/d-broken.png"_s, "x");
+    work.put(u"G/e-small.webp"_s, encoded(filled(60, 30, Qt::cyan), "webp"));
+    const QList<QSize> expected{QSize(32, 20), QSize(1200, 800), QSize(100, 300), QSize(),
+                                QSize(60, 30)};
+
+    for (int run = 0; run < 2; ++run) {
+        const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+        QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+        QCOMPARE(set.sizes, QList<QList<QSize>>{expected});
+    }
+}
+
+// The icon is the image scaled to fit the button, centred on transparency,
+// turned as the browser shows it; what is no image is said.
+void TestPreviews::buttonIconIsTheImageScaledToFit()
+{
+    Work work;
+    work.put(u"wide.png"_s, encoded(filled(300, 100, Qt::red), "png"));
+    QByteArray turned;
+    {
+        QBuffer buffer(&turned);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setTransformation(QImageIOHandler::TransformationRotate90);
+        QVERIFY(writer.write(filled(300, 100, Qt::blue)));
+    }
+    work.put(u"turned.jpg"_s, turned);
+    work.put(u"notes.png"_s, "not an image");
+
+    const QString icon = work.path() + u"/icon.png"_s;
+    ButtonIconResult drawn = WriteButtonIcon(work.path() + u"/wide.png"_s, icon);
+    QVERIFY2(drawn.decoded && drawn.result.ok(), qPrintable(drawn.result.message()));
+    QImage image(icon);
+    QCOMPARE(QImageReader(icon).format(), "png"_ba);
+    QCOMPARE(image.size(), QSize(kButtonIconEdge, kButtonIconEdge));
+    QCOMPARE(image.pixelColor(20, 20), QColor(Qt::red));
+    QCOMPARE(image.pixelColor(20, 2).alpha(), 0); // above the band of 40 x 13
+
+    drawn = WriteButtonIcon(work.path() + u"/turned.jpg"_s, icon);
+    QVERIFY2(drawn.decoded && drawn.result.ok(), qPrintable(drawn.result.message()));
+    image = QImage(icon);
+    QCOMPARE(image.pixelColor(2, 20).alpha(), 0); // beside the band of 13 x 40
+    QVERIFY(image.pixelColor(20, 20).blue() > 200);
+
+    drawn = WriteButtonIcon(work.path() + u"/notes.png"_s, icon);
+    QVERIFY(!drawn.decoded);
+    QVERIFY2(drawn.result.message().contains(u"notes.png"_s), qPrintable(drawn.result.message()));
 }
 
 QTEST_GUILESS_MAIN(TestPreviews)

@@ -73,6 +73,7 @@ private slots:
     void everyControlHasAnAccessibleName();
     void tabVisitsEveryControlInOrder();
     void requestComesFromTheInputs();
+    void buttonIconIsChosenInADialog();
     void bannerChangeTicksBranding_data();
     void bannerChangeTicksBranding();
     void linksShowTheirMessage_data();
@@ -329,6 +330,7 @@ void TestMainWindow::tabVisitsEveryControlInOrder()
                                u"Label3"_s,
                                u"cmdOpenImagesFolder"_s,
                                u"cmdChooseImageFolders"_s,
+                               u"cmdButtonIcon"_s,
                                u"chkAddBranding"_s,
                                u"Label13"_s,
                                u"txtBanner_url"_s,
@@ -386,6 +388,25 @@ void TestMainWindow::requestComesFromTheInputs()
     QCOMPARE(request.bannerLinkTo, u"https://b.example/"_s);
     QCOMPARE(request.prefix, kFirstPrefix);
     QVERIFY(request.addBranding);
+    QVERIFY(request.iconFile.isEmpty());
+}
+
+// The icon of the plugin's buttons: drawn from the first image until the user
+// chooses one; a cancelled dialog keeps what was chosen before.
+void TestMainWindow::buttonIconIsChosenInADialog()
+{
+    WindowFixture<> f;
+    auto* label = control<QLabel>(f.window, u"lblButtonIcon"_s);
+    QCOMPARE(label->text(), u"Drawn from the plugin's first image"_s);
+    f.desktop.chosenImage = u"/home/ann/art/star button.png"_s;
+    QTest::mouseClick(control(f.window, u"cmdButtonIcon"_s), Qt::LeftButton);
+    QCOMPARE(f.desktop.imageDialogs, 1);
+    QCOMPARE(label->text(), u"star button.png"_s);
+    QCOMPARE(f.window.request().iconFile, u"/home/ann/art/star button.png"_s);
+    f.desktop.chosenImage.clear();
+    QTest::keyClick(control(f.window, u"cmdButtonIcon"_s), Qt::Key_Space);
+    QCOMPARE(f.desktop.imageDialogs, 2);
+    QCOMPARE(f.window.request().iconFile, u"/home/ann/art/star button.png"_s);
 }
 
 void TestMainWindow::bannerChangeTicksBranding_data()

@@ -47,6 +47,9 @@ public:
     QStringList fileFilters;
     int quitCalls = 0;
     bool folderOpens = true;
+    // What the image dialog answers, and how often it was opened.
+    QString chosenImage;
+    int imageDialogs = 0;
 
     void showMessage(const QString& title, const QString& text, Icon icon) override
     {
@@ -74,6 +77,11 @@ public:
         chooserStarts.append(startFolder);
         fileFilters.append(filter);
         return foldersToChoose.isEmpty() ? QString() : foldersToChoose.takeFirst();
+    }
+    QString chooseImageFile(const QString&) override
+    {
+        ++imageDialogs;
+        return chosenImage;
     }
     void quit() override { ++quitCalls; }
 };

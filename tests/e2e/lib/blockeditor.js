@@ -129,6 +129,39 @@ async function chooseEntry(page, name, groupText, entryText) {
   await openMenu(page).waitFor({ state: 'detached' });
 }
 
+// The same choice made with the keyboard alone: the button focused and
+// opened with Enter, the entry reached with the arrow keys, chosen with Enter.
+async function chooseEntryByKeyboard(page, name, entryText) {
+  await showToolbar(page);
+  await toolbarButton(page, name).focus();
+  await page.keyboard.press('Enter');
+  const menu = openMenu(page);
+  await menu.waitFor();
+  const focusedText = () => page.evaluate(() => document.activeElement?.textContent ?? '');
+  const entries = await menu.getByRole('menuitem').count();
+  for (let step = 0; (await focusedText()) !== entryText; step++) {
+    if (step > entries) throw new Error(`the arrow keys never reached "${entryText}" in the menu of "${name}"`);
+    await page.keyboard.press('ArrowDown');
+  }
+  await page.keyboard.press('Enter');
+  await menu.waitFor({ state: 'detached' });
+}
+
+// What the element that has the keyboard focus is, looked for inside the
+// canvas iframe where that holds the focus: {tag, editable, text}.
+function focusedElement(page) {
+  return page.evaluate(() => {
+    let element = document.activeElement;
+    while (element?.tagName === 'IFRAME' && element.contentDocument) element = element.contentDocument.activeElement;
+    return { tag: element?.tagName.toLowerCase() ?? null, editable: element?.isContentEditable ?? false, text: element?.textContent ?? '' };
+  });
+}
+
+// What assistive technology was last told, politely, through wp.a11y.speak.
+function spoken(page) {
+  return page.evaluate(() => document.getElementById('a11y-speak-polite')?.textContent.trim() ?? null);
+}
+
 // The post as the editor would save it, and the blocks' validity.
 function editedContent(page) {
   return page.evaluate(() => ({
@@ -244,5 +277,5 @@ function imageBlocks(page) {
 
 module.exports = {
   open, scrollThroughPictures, addBlock, placeCursorAtEnd, showToolbar, toolbarButton, toolbarIcon, readMenu, closeMenu, chooseEntry,
-  editedContent, save, openMediaTab, closeInserter, mediaCategories, openCategory, mediaItems, search, dragIntoCanvas, imageBlocks,
+  chooseEntryByKeyboard, focusedElement, spoken, editedContent, save, openMediaTab, closeInserter, mediaCategories, openCategory, mediaItems, search, dragIntoCanvas, imageBlocks,
 };

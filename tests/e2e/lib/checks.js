@@ -129,9 +129,14 @@ function largeGroup(sut, plugin, fixture) {
   const previews = group.images.map((image) => (image.preview
     ? `${site.url}/wp-content/plugins/${plugin.prefix}/corvane-previews/${encodeSegment(group.folder)}/${encodeSegment(image.preview.file)}`
     : imageUrl(site, plugin, group.folder, image.file)));
+  // The Media tab shows a larger preview where the image has one, or else the image itself.
+  const mediaPreviews = group.images.map((image) => (image.mediaPreview
+    ? `${site.url}/wp-content/plugins/${plugin.prefix}/corvane-previews/${encodeSegment(group.folder)}/${encodeSegment(image.mediaPreview.file)}`
+    : imageUrl(site, plugin, group.folder, image.file)));
   return {
     group,
     previews,
+    mediaPreviews,
     previewSizes: group.images.map((image) => (image.preview ?? image).size),
     fetched: async (frame) => [...new Set(await pluginImagesFetched(frame, [plugin]))].sort(),
     beach: { src: imageUrl(site, plugin, group.folder, 'beach.jpg'), alt: 'Beach' },
@@ -153,7 +158,42 @@ function longGroup(sut, plugin, fixture) {
   };
 }
 
+// The width and height attributes of each image in the markup.
+function imageSizes(page, html) {
+  return page.evaluate((markup) => [...new DOMParser().parseFromString(markup, 'text/html').querySelectorAll('img')]
+    .map((img) => [img.getAttribute('width'), img.getAttribute('height')]), html);
+}
+
+// Runs body with the site's admin in a right-to-left language, as a
+// right-to-left translation of WordPress says it is; no language pack needed.
+async function inRightToLeft(sut, body) {
+  const rtl = path.join(sut.site.contentDir, 'mu-plugins', 'corvane-e2e-rtl.php');
+  fs.writeFileSync(rtl, `<?php
+add_filter( 'gettext_with_context', function ( $translation, $text, $context ) {
+	return ( 'text direction' === $context && 'ltr' === $text ) ? 'rtl' : $translation;
+}, 10, 3 );
+`);
+  try {
+    await body();
+  } finally {
+    fs.rmSync(rtl, { force: true });
+  }
+}
+
+// Where each entry of the open menus has its preview, and how far from its
+// text, once the menus' opening animations (a scaling) are over.
+function previewGaps(frame, entries, preview, text) {
+  return frame.locator(entries).evaluateAll(async (items, [p, t]) => {
+    await Promise.all(document.getAnimations().filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+      .map((animation) => animation.finished.catch(() => {})));
+    return items.filter((item) => item.offsetParent !== null && item.querySelector(p) && item.querySelector(t))
+      .map((item) => [item.querySelector(p), item.querySelector(t)].map((node) => node.getBoundingClientRect()))
+      .map(([picture, words]) => ({ gap: Math.round(picture.left - words.right), rightOfText: picture.left >= words.right }));
+  }, [preview, text]);
+}
+
 module.exports = {
+  inRightToLeft, previewGaps, imageSizes,
   encodeSegment, imageUrl, expectedTree, expectedSections, shownSections, shownTree, installedFiles,
   assertImagesLoad, assertButtonIcon, assertScriptsLoadedWithPage, assertPreviewsLoaded, pluginImagesFetched, paragraphNodes,
   naturalSizes, largeGroup, longGroup, LONG_COUNT,

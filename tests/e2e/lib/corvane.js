@@ -17,8 +17,9 @@ function makeAppFolder(cli, dir) {
   return dir;
 }
 
-// Generates one plugin from a fixture; returns { zip, prefix, workFolder }.
-function generatePlugin({ cli, dir, fixture, prefix, banner }) {
+// Generates one plugin from a fixture, with options of corvane-cli's own
+// beyond the fixture's; returns { zip, prefix, workFolder }.
+function generatePlugin({ cli, dir, fixture, prefix, banner, options = [] }) {
   fs.rmSync(dir, { recursive: true, force: true });
   const appFolder = makeAppFolder(cli, path.join(dir, 'app'));
   const images = writeImages(fixture, path.join(dir, 'images'));
@@ -35,6 +36,7 @@ function generatePlugin({ cli, dir, fixture, prefix, banner }) {
     '--app-folder', appFolder,
   ];
   if (banner) args.push('--banner-url', banner.image, '--banner-link', banner.target);
+  args.push(...options);
   let stdout;
   try {
     stdout = execFileSync(cli, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });

@@ -143,12 +143,24 @@ const largeImages = {
       folder: 'Holiday photos',
       title: 'Holiday Photos',
       images: [
-        { file: 'beach.jpg', text: 'Beach', size: [600, 400], preview: { file: 'beach.jpg.jpg', size: [80, 53] }, bytes: () => photo(600, 400, [120, 180, 230], [230, 200, 140]) },
-        { file: 'Harbour at dusk.JPG', text: 'Harbour At Dusk', size: [600, 400], preview: { file: 'Harbour at dusk.JPG.jpg', size: [80, 53] }, bytes: () => photo(600, 400, [90, 60, 120], [20, 40, 90]) },
+        { file: 'beach.jpg', text: 'Beach', size: [600, 400], preview: { file: 'beach.jpg.jpg', size: [80, 53] }, mediaPreview: { file: 'beach.jpg.240.jpg', size: [240, 160] }, bytes: () => photo(600, 400, [120, 180, 230], [230, 200, 140]) },
+        { file: 'Harbour at dusk.JPG', text: 'Harbour At Dusk', size: [600, 400], preview: { file: 'Harbour at dusk.JPG.jpg', size: [80, 53] }, mediaPreview: { file: 'Harbour at dusk.JPG.240.jpg', size: [240, 160] }, bytes: () => photo(600, 400, [90, 60, 120], [20, 40, 90]) },
         // Transparent corners: its preview stays a PNG.
-        { file: 'logo.png', text: 'Logo', size: [300, 300], preview: { file: 'logo.png.png', size: [80, 80] }, bytes: () => encodePng(drawPicture(300, 300, [{ colour: [214, 54, 56], cover: logo }])) },
+        { file: 'logo.png', text: 'Logo', size: [300, 300], preview: { file: 'logo.png.png', size: [80, 80] }, mediaPreview: { file: 'logo.png.240.png', size: [240, 240] }, bytes: () => encodePng(drawPicture(300, 300, [{ colour: [214, 54, 56], cover: logo }])) },
         { file: 'pin.png', text: 'Pin', size: [48, 48], bytes: () => png([34, 113, 177], badge) },
       ],
+    },
+  ],
+};
+
+// One photo far wider than any text column, as a phone shows a page.
+const widePhoto = {
+  name: 'Wide Photos',
+  groups: [
+    {
+      folder: 'wide',
+      title: 'Wide',
+      images: [{ file: 'harbour-wide.jpg', text: 'Harbour Wide', size: [1200, 800], preview: { file: 'harbour-wide.jpg.jpg', size: [80, 53] }, mediaPreview: { file: 'harbour-wide.jpg.240.jpg', size: [240, 160] }, bytes: () => photo(1200, 800, [90, 140, 200], [30, 60, 110]) }],
     },
   ],
 };
@@ -225,8 +237,9 @@ const hostile = {
 // What a plugin made from the fixture publishes, relative to its folder.
 function publishedFiles(fixture) {
   const images = fixture.groups.flatMap((group) => group.images.filter((image) => isPublishedImage(image.file)).map((image) => `${group.folder}/${image.file}`));
-  const previews = fixture.groups.flatMap((group) => group.images.filter((image) => image.preview).map((image) => `corvane-previews/${group.folder}/${image.preview.file}`));
-  return ['buttons.js', 'custom-icon.png', 'plugin.php', 'style.css', ...images, ...previews].sort();
+  const previews = fixture.groups.flatMap((group) => group.images.flatMap((image) => [image.preview, image.mediaPreview])
+    .filter(Boolean).map((preview) => `corvane-previews/${group.folder}/${preview.file}`));
+  return ['buttons.js', 'custom-icon.png', 'plugin.php', 'readme.txt', 'style.css', ...images, ...previews].sort();
 }
 
-module.exports = { catalogue, stars, awkward, none, hostile, longGroup, largeImages, writeImages, expectedMenu, isPublishedImage, publishedFiles };
+module.exports = { catalogue, stars, awkward, none, hostile, longGroup, largeImages, widePhoto, writeImages, expectedMenu, isPublishedImage, publishedFiles };
