@@ -8,7 +8,8 @@
 ; silently, "/D=FOLDER" (last on the command line) chooses the folder. The
 ; uninstaller removes what was installed and keeps the user's work folders and
 ; ZIPs in %APPDATA%\corvane.
-Unicode true
+; A 64-bit installer for a 64-bit program (and Wine runs it without its 32-bit part).
+Target amd64-unicode
 ManifestDPIAware true
 RequestExecutionLevel user
 SetCompressor /SOLID lzma
