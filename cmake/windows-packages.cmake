@@ -3,12 +3,6 @@
 #   <package dir>/Corvane-<v>-windows-x64.zip   the portable application folder
 #   <package dir>/Corvane-<v>-setup.exe         the per-user installer (NSIS)
 # (target windows_packages; `make windows` builds it).
-set(CORVANE_7ZA_EXE "${PROJECT_SOURCE_DIR}/desktop/windows/7zip/node_modules/7zip-bin/win/x64/7za.exe"
-    CACHE FILEPATH "7za.exe shipped beside the executables (npm package 7zip-bin)")
-if(NOT EXISTS "${CORVANE_7ZA_EXE}")
-    message(FATAL_ERROR "${CORVANE_7ZA_EXE} is missing: scripts/install-deps.sh windows "
-                        "runs npm ci in desktop/windows/7zip")
-endif()
 set(CORVANE_WINDOWS_PACKAGE_DIR "${CMAKE_BINARY_DIR}/packages"
     CACHE PATH "Where the ZIP and the installer are written")
 

@@ -1,6 +1,7 @@
 # Windows programs built here run under Wine: CTest starts every test program
 # through tests/windows/wine-run.sh, which gives it a private Wine prefix in
-# the build folder and finds the Qt and MinGW runtime DLLs for it.
+# the build folder and finds the Qt and MinGW runtime DLLs for it, and 7za.exe
+# on the PATH as 7za is on Linux.
 find_program(CORVANE_WINE wine REQUIRED)
 
 get_filename_component(CORVANE_QT_WINDOWS_PREFIX "${Qt6_DIR}/../../.." ABSOLUTE)
@@ -25,6 +26,14 @@ foreach(dll IN ITEMS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 endforeach()
 list(REMOVE_DUPLICATES CORVANE_MINGW_DLL_DIRS)
 list(JOIN CORVANE_MINGW_DLL_DIRS ":" CORVANE_MINGW_DLL_PATH)
+
+set(CORVANE_7ZA_EXE "${PROJECT_SOURCE_DIR}/desktop/windows/7zip/node_modules/7zip-bin/win/x64/7za.exe"
+    CACHE FILEPATH "7za.exe shipped beside the executables (npm package 7zip-bin)")
+if(NOT EXISTS "${CORVANE_7ZA_EXE}")
+    message(FATAL_ERROR "${CORVANE_7ZA_EXE} is missing: scripts/install-deps.sh windows "
+                        "runs npm ci in desktop/windows/7zip")
+endif()
+get_filename_component(CORVANE_7ZA_DIR "${CORVANE_7ZA_EXE}" DIRECTORY)
 
 set(CORVANE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
 configure_file("${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh.in"

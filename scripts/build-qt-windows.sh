@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Qt for 64-bit Windows (mingw-w64) from Debian's own qt6-base source,
-# once per machine, and prints the folder it is installed in:
+# with the WebP reader of its qt6-imageformats source, once per machine, and
+# prints the folder it is installed in:
 #   scripts/build-qt-windows.sh            # builds if missing, prints the prefix
 #   scripts/build-qt-windows.sh --print    # prints the prefix, builds nothing
 #
@@ -9,7 +10,8 @@
 # package lists and cache) fetches the source; the system's apt configuration
 # stays as it is. The host tools (moc, rcc, uic) must be the same Qt version:
 # they are Debian's qt6-base-dev-tools, so the source fetched is exactly that
-# package's version.
+# package's version (and qt6-imageformats the version of Debian's
+# qt6-image-formats-plugins, which is the same Qt release).
 #
 # The result lives outside the clone, keyed by Qt version and compiler, so that
 # every clone, CI run and later session on the machine reuses it:
@@ -29,6 +31,8 @@ die() { say "$*"; exit 1; }
 
 host_tools_version=$(dpkg-query -W -f='${Version}' qt6-base-dev-tools 2>/dev/null) ||
     die "qt6-base-dev-tools is not installed (scripts/install-deps.sh windows)"
+imageformats_version=$(dpkg-query -W -f='${Version}' qt6-image-formats-plugins 2>/dev/null) ||
+    die "qt6-image-formats-plugins is not installed (scripts/install-deps.sh windows)"
 compiler=$triple-g++-posix
 command -v "$compiler" >/dev/null || die "$compiler is missing (scripts/install-deps.sh windows)"
 compiler_package_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
@@ -53,10 +57,16 @@ configure_options=(
     -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-harfbuzz -qt-freetype -qt-doubleconversion
     -no-zstd -no-feature-sql -no-feature-network -no-feature-printsupport -no-feature-xml
 )
+# Of qt6-imageformats only WebP, from its own copy of libwebp: the other image
+# types Corvane reads are in qtbase.
+imageformats_options=(-qt-webp -no-feature-tiff -no-feature-jasper -no-feature-mng
+                      -no-feature-wbmp -no-feature-tga -no-feature-icns -no-feature-macjp2)
 recipe="qt6-base $host_tools_version
+qt6-imageformats $imageformats_version
 $compiler $compiler_package_version
 wintab: Wine's headers behind a wrapper
-${configure_options[*]}"
+${configure_options[*]}
+${imageformats_options[*]}"
 
 if [ "${1:-}" = --print ]; then
     echo "$prefix"
@@ -119,9 +129,12 @@ apt_options=(
     -o DPkg::Lock::Timeout=600
 )
 apt-get "${apt_options[@]}" -qq update
-(cd "$work/src" && apt-get "${apt_options[@]}" -qq source "qt6-base=$host_tools_version" >/dev/null)
+(cd "$work/src" && apt-get "${apt_options[@]}" -qq source "qt6-base=$host_tools_version" \
+    "qt6-imageformats=$imageformats_version" >/dev/null)
 source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 [ -n "$source_dir" ] || die "apt-get source qt6-base=$host_tools_version unpacked nothing"
+imageformats_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-imageformats-*' | head -n 1)
+[ -n "$imageformats_dir" ] || die "apt-get source qt6-imageformats=$imageformats_version unpacked nothing"
 
 # The +dfsg source lacks src/3rdparty/wintab (removed for its licence), which
 # the qwindows plugin's tablet support includes. Wine's LGPL wintab.h and
@@ -171,13 +184,23 @@ say "build (${JOBS:-8} jobs)"
 cmake --build "$build" --parallel "${JOBS:-8}" >"$work/build.log" 2>&1 ||
     { grep -m 20 -B 2 -A 8 'error' "$work/build.log" >&2 || tail -n 40 "$work/build.log" >&2; die "build failed"; }
 
-# Installed under a temporary name and renamed when complete: a run that is
-# stopped halfway leaves no tree that looks finished.
-rm -rf "$prefix.partial" "$prefix"
-cmake --install "$build" --prefix "$prefix.partial" >"$work/install.log" 2>&1 ||
+# The stamp is written last: a run that is stopped halfway leaves a tree that
+# the next run builds anew.
+rm -rf "$prefix"
+cmake --install "$build" >"$work/install.log" 2>&1 ||
     { tail -n 40 "$work/install.log" >&2; die "install failed"; }
-find "$prefix.partial/bin" "$prefix.partial/plugins" -name '*.dll' -exec $triple-strip --strip-unneeded {} +
-printf '%s\n' "$recipe" >"$prefix.partial/.corvane-qt-stamp"
-mv "$prefix.partial" "$prefix"
+
+say "qt6-imageformats (WebP)"
+imageformats_build=$work/build-imageformats
+mkdir -p "$imageformats_build"
+(cd "$imageformats_build" && "$prefix/bin/qt-configure-module" "$imageformats_dir" \
+    "${imageformats_options[@]}" -- -G Ninja) >"$work/imageformats.log" 2>&1 &&
+    cmake --build "$imageformats_build" --parallel "${JOBS:-8}" >>"$work/imageformats.log" 2>&1 &&
+    cmake --install "$imageformats_build" >>"$work/imageformats.log" 2>&1 ||
+    { tail -n 40 "$work/imageformats.log" >&2; die "qt6-imageformats failed"; }
+[ -f "$prefix/plugins/imageformats/qwebp.dll" ] || die "qt6-imageformats built no qwebp.dll"
+
+find "$prefix/bin" "$prefix/plugins" -name '*.dll' -exec $triple-strip --strip-unneeded {} +
+printf '%s\n' "$recipe" >"$prefix/.corvane-qt-stamp"
 say "done in $(($(date +%s) - started)) s: $(du -sh "$prefix" | cut -f1)"
 echo "$prefix"

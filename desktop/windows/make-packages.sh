@@ -52,7 +52,7 @@ cp -r "$app/template" "$stage/"
 
 # Plugins Qt loads by name at run time, which no import table lists: the
 # window's platform and style, and the image readers the previews use.
-plugins=(imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll)
+plugins=(imageformats/qgif.dll imageformats/qico.dll imageformats/qjpeg.dll imageformats/qwebp.dll)
 if [ -f "$stage/corvane.exe" ]; then
     plugins+=(platforms/qwindows.dll styles/qwindowsvistastyle.dll)
 fi

@@ -41,15 +41,6 @@ struct PackFixture
     QStringList outputEntries() const { return QDir(output).entryList(QDir::Files | QDir::Hidden); }
 };
 
-// An executable shell script that plays the archiver.
-QString writeScript(const QString& dir, const QByteArray& body)
-{
-    const QString path = dir + u"/7za"_s;
-    test::writeFile(path, "#!/bin/sh\n" + body);
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-    return path;
-}
-
 QStringList entryNames(const QString& archive)
 {
     const ZipDirectory directory = ReadZipDirectory(archive);
@@ -410,8 +401,15 @@ void TestArchive::namesTooManyForOneCommandLine()
     test::FakeProcessRunner runner;
     const IoResult result = PackFiles(runner, StopRequest::never(), f.request(u"7za"_s, files));
     QVERIFY2(result.ok(), qPrintable(result.message()));
-    QCOMPARE(runner.calls.size(), 2);
-    QVERIFY(runner.calls.at(0).arguments.join(u' ').size() < 300 * 1024);
+    // Windows takes 32,767 characters on a command line, Linux far more.
+#ifdef Q_OS_WIN
+    const qsizetype commandLineLimit = 32767;
+#else
+    const qsizetype commandLineLimit = 300 * 1024;
+#endif
+    QVERIFY(runner.calls.size() >= 2);
+    for (const ProcessCall& call : runner.calls)
+        QVERIFY(call.arguments.join(u' ').size() < commandLineLimit);
     QCOMPARE(entryNames(f.archive).size(), 3000);
 }
 
@@ -419,11 +417,24 @@ void TestArchive::realArchiverPacksExactlyTheNames()
 {
     QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
     PackFixture f;
+#ifdef Q_OS_WIN
+    // Names that Windows holds, with what a list file or a command line could
+    // take for something else.
+    const QStringList files{u"plugin.php"_s,
+                            u"G/ lead space.png"_s,
+                            u"G/-dash.png"_s,
+                            u"G/@at.png"_s,
+                            u"G/Ünï 漢.png"_s,
+                            u"G/#FILENAME#.png"_s,
+                            u"G/it's [x] {y} %z% !w!.png"_s,
+                            u"G/semi;colon,comma=eq+plus.png"_s};
+#else
     const QStringList files{
         u"plugin.php"_s,           u"G/line\nbreak.png"_s, u"G/trailing .png "_s,
         u"G/st*r?.png"_s,          u"G/-dash.png"_s,       u"G/@at.png"_s,
         u"G/\"quoted\" 'x'.png"_s, u"G/back\\slash.png"_s, u"G/Ünï 漢.png"_s,
         u"G/#FILENAME#.png"_s,     u"G/\tlead tab.png"_s};
+#endif
     for (const QString& file : files)
         test::writeFile(f.folder + u'/' + file, file.toUtf8());
     // Files beside them, whose names the wildcards would match.
@@ -484,8 +495,7 @@ void TestArchive::stoppedArchiverIsEnded()
 {
     PackFixture f;
     // Leaves a partial archive, says who it is, then hangs.
-    const QString archiver =
-        writeScript(f.dir.path(), "printf junk > \"$5\"\necho $$ > \"$0.pid\"\nexec sleep 600\n");
+    const QString archiver = test::installFakeArchiver(f.dir.path(), test::FakeArchiverMode::Hang);
     SystemProcessRunner runner;
     StopRequest stop;
     IoResult result = IoResult::success();
@@ -508,7 +518,7 @@ void TestArchive::stoppedArchiverIsEnded()
 void TestArchive::killedArchiverFails()
 {
     PackFixture f;
-    const QString archiver = writeScript(f.dir.path(), "printf junk > \"$5\"\nkill -9 $$\n");
+    const QString archiver = test::installFakeArchiver(f.dir.path(), test::FakeArchiverMode::Die);
     SystemProcessRunner runner;
     const IoResult result =
         PackFiles(runner, StopRequest::never(), f.request(archiver, {u"plugin.php"_s}));
@@ -520,13 +530,21 @@ void TestArchive::killedArchiverFails()
 
 void TestArchive::stalePartialArchives()
 {
+    // Two other programs: one that has ended, one that still runs.
     QTemporaryDir output;
+    QTemporaryDir endedFolder;
+    QTemporaryDir runningFolder;
     QProcess ended;
-    ended.start(u"sh"_s, {u"-c"_s, u"echo $$"_s});
+    ended.start(test::installFakeArchiver(endedFolder.path(), test::FakeArchiverMode::Succeed), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 dead = ended.processId();
     QVERIFY(ended.waitForFinished());
-    const qint64 dead = ended.readAllStandardOutput().trimmed().toLongLong();
     QVERIFY(dead > 0);
-    const qint64 alive = 1; // init runs as long as the system does
+    QProcess running;
+    running.start(test::installFakeArchiver(runningFolder.path(), test::FakeArchiverMode::Hang),
+                  {});
+    QVERIFY(running.waitForStarted());
+    const qint64 alive = running.processId();
     for (const QString& name :
          {u".corvane-%1.zip"_s.arg(dead), u".corvane-%1.list"_s.arg(dead),
           u".corvane-%1.zip"_s.arg(alive), u".corvane-x.zip"_s, u"user's.zip"_s})
@@ -535,6 +553,8 @@ void TestArchive::stalePartialArchives()
     RemoveStalePartialArchives(output.path());
     QCOMPARE(QDir(output.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u".corvane-%1.zip"_s.arg(alive), u".corvane-x.zip"_s, u"user's.zip"_s}));
+    running.kill();
+    running.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestArchive)
