@@ -59,13 +59,13 @@ configure_options=(
 )
 # Of qt6-imageformats only WebP, from its own copy of libwebp: the other image
 # types Corvane reads are in qtbase.
-imageformats_options=(-qt-webp -no-feature-tiff -no-feature-jasper -no-feature-mng
-                      -no-feature-wbmp -no-feature-tga -no-feature-icns -no-feature-macjp2)
-recipe="qt6-base $host_tools_version
-qt6-imageformats $imageformats_version
+imageformats_options=(-qt-webp -no-feature-tiff -no-feature-jasper -no-feature-mng)
+qtbase_recipe="qt6-base $host_tools_version
 $compiler $compiler_package_version
 wintab: Wine's headers behind a wrapper
-${configure_options[*]}
+${configure_options[*]}"
+recipe="$qtbase_recipe
+qt6-imageformats $imageformats_version
 ${imageformats_options[*]}"
 
 if [ "${1:-}" = --print ]; then
@@ -74,6 +74,8 @@ if [ "${1:-}" = --print ]; then
 fi
 
 is_current() { [ -f "$prefix/.corvane-qt-stamp" ] && [ "$(cat "$prefix/.corvane-qt-stamp")" = "$recipe" ]; }
+# qtbase alone, installed by a run that ended before the rest: kept.
+has_qtbase() { [ -f "$prefix/.corvane-qtbase-stamp" ] && [ "$(cat "$prefix/.corvane-qtbase-stamp")" = "$qtbase_recipe" ]; }
 
 mkdir -p "$cache"
 # Two clones (or a clone and CI) may ask at once: one builds, the other waits.
@@ -136,6 +138,7 @@ source_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*'
 imageformats_dir=$(find "$work/src" -mindepth 1 -maxdepth 1 -type d -name 'qt6-imageformats-*' | head -n 1)
 [ -n "$imageformats_dir" ] || die "apt-get source qt6-imageformats=$imageformats_version unpacked nothing"
 
+if ! has_qtbase; then
 # The +dfsg source lacks src/3rdparty/wintab (removed for its licence), which
 # the qwindows plugin's tablet support includes. Wine's LGPL wintab.h and
 # pktdef.h stand in; they expect Wine's own macros, which the wrapper defines.
@@ -184,11 +187,13 @@ say "build (${JOBS:-8} jobs)"
 cmake --build "$build" --parallel "${JOBS:-8}" >"$work/build.log" 2>&1 ||
     { grep -m 20 -B 2 -A 8 'error' "$work/build.log" >&2 || tail -n 40 "$work/build.log" >&2; die "build failed"; }
 
-# The stamp is written last: a run that is stopped halfway leaves a tree that
-# the next run builds anew.
+# The stamps are written last: a run that is stopped halfway leaves a tree
+# that the next run builds anew.
 rm -rf "$prefix"
 cmake --install "$build" >"$work/install.log" 2>&1 ||
     { tail -n 40 "$work/install.log" >&2; die "install failed"; }
+printf '%s\n' "$qtbase_recipe" >"$prefix/.corvane-qtbase-stamp"
+fi
 
 say "qt6-imageformats (WebP)"
 imageformats_build=$work/build-imageformats
