@@ -35,7 +35,7 @@ if(NOT EXISTS "${CORVANE_7ZA_EXE}")
 endif()
 get_filename_component(CORVANE_7ZA_DIR "${CORVANE_7ZA_EXE}" DIRECTORY)
 
-set(CORVANE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefix")
+set(CORVANE_WINEPREFIX "${CMAKE_BINARY_DIR}/wineprefixes")
 configure_file("${PROJECT_SOURCE_DIR}/tests/windows/wine-run.sh.in"
                "${CMAKE_BINARY_DIR}/wine-run.sh" @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE

@@ -85,7 +85,9 @@ QStringList askedFor(const test::FakeProcessRunner& runner)
 QStringList archiveEntries(const QString& archive)
 {
     QProcess list;
-    list.start(u"7za"_s, {u"l"_s, u"-slt"_s, u"-ba"_s, archive});
+    // -sccUTF-8: the listing in UTF-8, which 7-Zip for Windows otherwise
+    // writes to a pipe in the OEM code page.
+    list.start(u"7za"_s, {u"l"_s, u"-slt"_s, u"-ba"_s, u"-sccUTF-8"_s, archive});
     if (!list.waitForFinished(60000) || list.exitCode() != 0)
         return {u"<cannot list>"_s};
     QStringList entries;
