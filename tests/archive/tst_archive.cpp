@@ -463,11 +463,14 @@ void TestArchive::realArchiverWritesZip64ForManyFiles()
     QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
     PackFixture f;
     QStringList files{u"plugin.php"_s};
+    // In folders of 1,024: Wine looks a name up by reading its whole folder,
+    // so one folder of 65,546 files would take it most of an hour.
+    constexpr int kPerFolder = 1024;
     for (int i = 0; i < 0x10000 + 10; ++i) {
-        const QString file = u"G/%1.png"_s.arg(i);
+        const QString file = u"G%1/%2.png"_s.arg(i / kPerFolder).arg(i);
         QFile empty(f.folder + u'/' + file);
-        if (i == 0)
-            QVERIFY(QDir().mkpath(f.folder + u"/G"_s));
+        if (i % kPerFolder == 0)
+            QVERIFY(QDir().mkpath(QFileInfo(empty).absolutePath()));
         QVERIFY(empty.open(QIODevice::WriteOnly));
         files.append(file);
     }
