@@ -16,13 +16,15 @@ pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 
 window=
-for _ in $(seq 1 120); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Corvane": \(/ { print $1; exit }')
+# The first start makes the Wine prefix, which takes a while on a busy machine.
+for _ in $(seq 1 240); do
+    # A window that goes away while the tree is read makes xwininfo fail.
+    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Corvane": \(/ { print $1; exit }' || true)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || { cat "$work/corvane.log" >&2; fail "corvane.exe ended without a window"; }
     sleep 0.5
 done
-[ -n "$window" ] || { cat "$work/corvane.log" >&2; fail "no window titled Corvane within 60 s"; }
+[ -n "$window" ] || { cat "$work/corvane.log" >&2; fail "no window titled Corvane within 120 s"; }
 sleep 2 # let it draw
 read -r width height < <(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
 [ "$width" -ge 300 ] && [ "$height" -ge 300 ] || fail "the window is only ${width}x${height}"
