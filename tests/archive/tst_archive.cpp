@@ -41,6 +41,17 @@ struct PackFixture
     QStringList outputEntries() const { return QDir(output).entryList(QDir::Files | QDir::Hidden); }
 };
 
+#ifndef Q_OS_WIN
+// An executable shell script that plays the archiver.
+QString writeScript(const QString& dir, const QByteArray& body)
+{
+    const QString path = dir + u"/7za"_s;
+    test::writeFile(path, "#!/bin/sh\n" + body);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+#endif
+
 QStringList entryNames(const QString& archive)
 {
     const ZipDirectory directory = ReadZipDirectory(archive);
@@ -253,8 +264,11 @@ void TestArchive::extractRefusesWhatIsNotSafe_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("a name that climbs out") << u"climbing"_s;
+    // A symbolic link, and a wrapper around 7za, are POSIX ones.
+#ifndef Q_OS_WIN
     QTest::newRow("a link that 7-Zip stored") << u"link"_s;
     QTest::newRow("an archiver that makes more than listed") << u"extra"_s;
+#endif
     QTest::newRow("stopped") << u"stopped"_s;
 }
 
@@ -276,12 +290,14 @@ void TestArchive::extractRefusesWhatIsNotSafe()
         pack.start(sevenZip(), {u"a"_s, u"-tzip"_s, u"-snl"_s, zip, u"plugin_1"_s});
         QVERIFY(pack.waitForFinished(60000) && pack.exitCode() == 0);
     }
+#ifndef Q_OS_WIN
     if (kind == u"extra") {
         // Unpacks what it is asked to, and one file more.
         archiver =
             writeScript(dir.path(), "\"" + sevenZip().toLocal8Bit() +
                                         "\" \"$@\" && touch \"${4#-o}/plugin_1/more.php\"\n");
     }
+#endif
     StopRequest stop;
     if (kind == u"stopped")
         stop.request();

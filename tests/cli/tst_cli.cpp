@@ -63,6 +63,7 @@ QStringList required(const corvane::test::TempAppFolder& app)
             u"My Plugin"_s,    u"--description"_s, u"Adds images"_s, u"--author"_s, u"Ann"_s};
 }
 
+#ifndef Q_OS_WIN
 // Runs the program with a terminal for its standard streams, as script(1)
 // gives one, and returns what the terminal showed.
 QByteArray runOnTerminal(const QStringList& arguments)
@@ -77,6 +78,7 @@ QByteArray runOnTerminal(const QStringList& arguments)
         return "<timed out>";
     return process.readAllStandardOutput();
 }
+#endif
 
 QString plugin(const corvane::test::TempAppFolder& app)
 {
@@ -115,8 +117,11 @@ private slots:
     void stopSignalsCleanUp();
 #endif
     void archiverDiesWithTheProgram();
+#ifndef Q_OS_WIN
+    // A terminal made by script(1).
     void progressOnATerminal_data();
     void progressOnATerminal();
+#endif
     void openMakesTheNextVersion_data();
     void openMakesTheNextVersion();
     void openRefuses_data();
@@ -221,7 +226,9 @@ void TestCli::refusals_data()
     QTest::newRow("images folder that does not exist")
         << QStringList{u"--name"_s,   u"n"_s, u"--description"_s, u"d"_s,
                        u"--author"_s, u"a"_s, u"--images"_s,      u"/nonexistent/pictures"_s}
-        << 2 << u"corvane-cli: --images: /nonexistent/pictures does not exist\n"_s + hint;
+        << 2
+        << u"corvane-cli: --images: "_s + QDir::toNativeSeparators(u"/nonexistent/pictures"_s) +
+               u" does not exist\n"_s + hint;
     QTest::newRow("name of spaces")
         << QStringList{u"--name"_s, u"   "_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s}
         << 2 << u"corvane-cli: Please complete all fields.\n"_s;
@@ -558,6 +565,7 @@ void TestCli::archiverDiesWithTheProgram()
     QTRY_VERIFY_WITH_TIMEOUT(corvane::test::processGone(archiverPid), 10000);
 }
 
+#ifndef Q_OS_WIN
 void TestCli::progressOnATerminal_data()
 {
     QTest::addColumn<bool>("quiet");
@@ -588,6 +596,7 @@ void TestCli::progressOnATerminal()
         shown.constData());
     QVERIFY(QFileInfo::exists(app.outputFolder() + u"/my plugin.zip"_s));
 }
+#endif
 
 void TestCli::openMakesTheNextVersion_data()
 {
