@@ -26,19 +26,29 @@ python3 "$here/makelibrary.py" "$folder" "$groups" "$images" >/dev/null
 
 export WINEPREFIX=$work/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i >/dev/null 2>&1
+wineserver -w
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
-archive=$app/output/windows ratio.zip
+archive="$app/output/windows ratio.zip"
 alone=$work/7za-alone.zip
 
 nanoseconds() { date +%s%N; }
+# Until corvane-cli.exe prints the archive's path, its last act: under Wine
+# the process sometimes hangs in its exit afterwards, which is then ended.
 whole() {
-    rm -f "$archive"
-    local start; start=$(nanoseconds)
+    rm -f "$archive" "$work/whole.out"
+    local start end pid
+    start=$(nanoseconds)
     wine "$app/corvane-cli.exe" --prefix "$prefix" --name "Windows Ratio" --description "Benchmark" \
-        --author "Bench" >/dev/null 2>&1
-    echo $(($(nanoseconds) - start))
+        --author "Bench" >"$work/whole.out" 2>/dev/null &
+    pid=$!
+    until [ -s "$work/whole.out" ] || ! kill -0 "$pid" 2>/dev/null; do sleep 0.01; done
+    end=$(nanoseconds)
+    for _ in $(seq 1 500); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    echo $((end - start))
 }
 archiver_alone() {
     rm -f "$alone"
