@@ -9,6 +9,7 @@ set -euo pipefail
 wine_run=$1 zip=$2 linux_app=$3 samples=$4 work=$5
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 fail() { echo "smoke-cli: $*" >&2; exit 1; }
+. "$(dirname "$0")/run-cli.sh"
 [ -f "$zip" ] || fail "$zip is missing (make windows)"
 [ -x "$linux_app/corvane-cli" ] || fail "$linux_app/corvane-cli is missing (make build)"
 
@@ -32,9 +33,8 @@ cp -r "$linux_app/template" "$work/linux/"
 
 7za x -bd -bso0 "-o$work/windows" "$zip"
 app=$work/windows/Corvane
-status=0
-CORVANE_WINE_BARE=1 "$wine_run" "$app/corvane-cli.exe" --images "$(winpath "$library")" "${arguments[@]}" \
-    >"$work/windows.out" 2>"$work/windows.err" || status=$?
+CORVANE_WINE_BARE=1 run_cli "$work/windows.out" "$work/windows.err" \
+    "$app/corvane-cli.exe" --images "$(winpath "$library")" "${arguments[@]}"
 cat "$work/windows.err" >&2
 [ "$status" -eq 0 ] || fail "corvane-cli.exe exited with $status"
 

@@ -10,6 +10,7 @@ set -euo pipefail
 wine_run=$1 setup=$2 samples=$3 work=$4
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 fail() { echo "smoke-installer: $*" >&2; exit 1; }
+. "$(dirname "$0")/run-cli.sh"
 [ -f "$setup" ] || fail "$setup is missing (make windows)"
 
 rm -rf "$work"
@@ -34,10 +35,12 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Corvane'
 run reg query "$key" /v UninstallString >"$work/uninstall-key.txt" 2>&1 || fail "no Uninstall key $key"
 grep -q 'uninstall.exe' "$work/uninstall-key.txt" || fail "the Uninstall key names no uninstaller"
 
-run "$installed/corvane-cli.exe" --version >"$work/version.txt" || fail "corvane-cli.exe --version failed"
-run "$installed/corvane-cli.exe" --images "$(winpath "$samples")" --name "Installed Stickers" \
-    --description "Made by the installed program" --author "Ann" --prefix plugin_111222333 \
-    >"$work/cli.out" 2>"$work/cli.err" || { cat "$work/cli.err" >&2; fail "the installed corvane-cli.exe failed"; }
+run_cli "$work/version.txt" "$work/version.err" "$installed/corvane-cli.exe" --version
+[ "$status" -eq 0 ] || fail "corvane-cli.exe --version failed"
+run_cli "$work/cli.out" "$work/cli.err" "$installed/corvane-cli.exe" --images "$(winpath "$samples")" \
+    --name "Installed Stickers" --description "Made by the installed program" --author "Ann" \
+    --prefix plugin_111222333
+[ "$status" -eq 0 ] || { cat "$work/cli.err" >&2; fail "the installed corvane-cli.exe failed"; }
 data=$user_dir/AppData/Roaming/corvane
 [ -f "$data/output/installed stickers.zip" ] || fail "no ZIP in %APPDATA%\\corvane\\output"
 [ -f "$data/plugin/plugin_111222333/plugin.php" ] || fail "no work folder in %APPDATA%\\corvane\\plugin"
