@@ -188,11 +188,17 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
 
     // 7-Zip adds to an archive that exists; the fresh temporary archive is
     // only ever added to by this loop. -spd: "*" and "?" in a name are
-    // letters, not wildcards.
+    // letters, not wildcards. -mcu=on: names outside ASCII are stored in
+    // UTF-8, flagged as such, where 7-Zip for Windows would otherwise use the
+    // OEM code page whenever that can hold the name.
     QFile::remove(partial);
     for (qsizetype i = 0; i < batches.size(); ++i) {
-        QStringList arguments{QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-spd"),
-                              QStringLiteral("-scsUTF-8"), QDir::toNativeSeparators(partial)};
+        QStringList arguments{QStringLiteral("a"),
+                              QStringLiteral("-tzip"),
+                              QStringLiteral("-spd"),
+                              QStringLiteral("-scsUTF-8"),
+                              QDir::toNativeSeparators(partial),
+                              QStringLiteral("-mcu=on")};
         if (i == 0)
             arguments.append(u'@' + QDir::toNativeSeparators(listFile));
         arguments.append(QStringLiteral("--"));

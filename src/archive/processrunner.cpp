@@ -27,6 +27,50 @@ constexpr qsizetype kKeptErrorChars = 2000;
 constexpr int kStopPollMs = 50;
 constexpr int kTerminateGraceMs = 2000;
 
+#ifdef Q_OS_WIN
+// A job object that the archiver joins as soon as it runs, and that is closed
+// when the run ends, the archiver having ended too. Should the program end
+// first, however it ends, the system closes the job and kills the archiver.
+// The archiver starts no processes of its own, so nothing leaves before it
+// joins.
+class ArchiverJob
+{
+public:
+    ArchiverJob() : m_job(CreateJobObjectW(nullptr, nullptr))
+    {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (m_job && !SetInformationJobObject(m_job, JobObjectExtendedLimitInformation, &limits,
+                                              sizeof limits)) {
+            CloseHandle(m_job);
+            m_job = nullptr;
+        }
+    }
+    ~ArchiverJob()
+    {
+        if (m_job)
+            CloseHandle(m_job);
+    }
+    ArchiverJob(const ArchiverJob&) = delete;
+    ArchiverJob& operator=(const ArchiverJob&) = delete;
+
+    void adopt(qint64 pid)
+    {
+        if (!m_job)
+            return;
+        HANDLE process =
+            OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, static_cast<DWORD>(pid));
+        if (process) {
+            AssignProcessToJobObject(m_job, process);
+            CloseHandle(process);
+        }
+    }
+
+private:
+    HANDLE m_job;
+};
+#endif
+
 } // namespace
 
 ProcessResult SystemProcessRunner::run(const ProcessCall& call, const StopRequest& stop)
@@ -60,6 +104,10 @@ ProcessResult SystemProcessRunner::run(const ProcessCall& call, const StopReques
         return result;
     }
     result.started = true;
+#ifdef Q_OS_WIN
+    ArchiverJob job;
+    job.adopt(process.processId());
+#endif
     while (!process.waitForFinished(kStopPollMs)) {
         if (process.state() == QProcess::NotRunning)
             break;

@@ -33,8 +33,8 @@ public:
     virtual ProcessResult run(const ProcessCall& call, const StopRequest& stop) = 0;
 };
 
-// The real thing. On Linux the program is killed when Corvane ends, however it
-// ends, so that no archiver outlives the run that started it.
+// The real thing. On Linux and Windows the program is killed when Corvane
+// ends, however it ends, so that no archiver outlives the run that started it.
 class SystemProcessRunner final : public ProcessRunner
 {
 public:

@@ -1,6 +1,7 @@
 #include "cli/standardstreams.h"
 
-#include <QTextStream>
+#include "cli/consoletext.h"
+
 #include <cstdio>
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -25,16 +26,13 @@ bool StandardStreams::writeResult(const QString& line)
 {
     clearProgress();
     // Flushed at once, so that a full disk or a closed pipe is found here.
-    const QByteArray bytes = (line + u'\n').toLocal8Bit();
-    return std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) ==
-               static_cast<std::size_t>(bytes.size()) &&
-           std::fflush(stdout) == 0;
+    return WriteConsoleText(stdout, line + u'\n');
 }
 
 void StandardStreams::writeMessage(const QString& line)
 {
     clearProgress();
-    QTextStream(stderr) << line << Qt::endl;
+    WriteConsoleText(stderr, line + u'\n');
 }
 
 void StandardStreams::showProgress(const QString& line)
@@ -43,7 +41,7 @@ void StandardStreams::showProgress(const QString& line)
         return;
     // The new line covers the old one wholly, however long either is.
     const qsizetype padding = std::max<qsizetype>(0, m_shown - line.size());
-    QTextStream(stderr) << u'\r' << line << QString(padding, u' ') << Qt::flush;
+    WriteConsoleText(stderr, u'\r' + line + QString(padding, u' '));
     m_shown = line.size();
 }
 
@@ -51,7 +49,7 @@ void StandardStreams::clearProgress()
 {
     if (m_shown == 0)
         return;
-    QTextStream(stderr) << u'\r' << QString(m_shown, u' ') << u'\r' << Qt::flush;
+    WriteConsoleText(stderr, u'\r' + QString(m_shown, u' ') + u'\r');
     m_shown = 0;
 }
 

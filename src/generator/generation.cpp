@@ -17,7 +17,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <utility>
 
 namespace corvane {
@@ -37,11 +36,10 @@ GenerationOutcome failed(const QString& message)
     return {.status = Status::Failed, .message = message};
 }
 
+// The size of text in plugin.php, which is written in UTF-8.
 qsizetype encodedSize(QStringView text)
 {
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    return bytes.size();
+    return text.toUtf8().size();
 }
 
 // The working state of one run: the text buffers, the folders, and what the

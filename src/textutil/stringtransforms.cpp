@@ -2,7 +2,6 @@
 
 #include "textutil/characters.h"
 
-#include <QStringEncoder>
 #include <algorithm>
 
 namespace corvane {
@@ -32,25 +31,6 @@ QString ReplaceAll(const QString& text, const QString& find, const QString& valu
 
 namespace {
 
-// A character that the system's code page cannot represent would be written
-// as "?"; on platforms whose code page is UTF-8 every character passes.
-bool representableInSystemCodePage(char32_t codePoint)
-{
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    const QString one = QString::fromUcs4(&codePoint, 1);
-    const QByteArray bytes = encoder.encode(one);
-    Q_UNUSED(bytes);
-    return !encoder.hasError();
-}
-
-bool wholeTextRepresentable(const QString& text)
-{
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    Q_UNUSED(bytes);
-    return !encoder.hasError();
-}
-
 void appendCodePoint(QString& out, char32_t codePoint)
 {
     if (QChar::requiresSurrogates(codePoint)) {
@@ -70,8 +50,7 @@ bool isAscii(const QString& text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// Every code page Corvane runs with represents ASCII, so the case rules need
-// no encoder for it.
+// ASCII needs no Unicode case tables.
 QString capitalizeAscii(const QString& text)
 {
     QString result(text.size(), Qt::Uninitialized);
@@ -95,7 +74,6 @@ QString CapitalizeWords(const QString& text)
 {
     if (isAscii(text))
         return capitalizeAscii(text);
-    const bool checkEach = !wholeTextRepresentable(text);
     QString result;
     result.reserve(text.size());
     bool wordStart = true;
@@ -107,14 +85,9 @@ QString CapitalizeWords(const QString& text)
             codePoint = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
             units = 2;
         }
-        if (checkEach && !representableInSystemCodePage(codePoint)) {
-            result += u'?';
-        } else {
-            // Per character, not per string, so that no letter grows into two
-            // (ß stays ß) and the text keeps its length.
-            appendCodePoint(result,
-                            wordStart ? QChar::toUpper(codePoint) : QChar::toLower(codePoint));
-        }
+        // Per character, not per string, so that no letter grows into two
+        // (ß stays ß) and the text keeps its length.
+        appendCodePoint(result, wordStart ? QChar::toUpper(codePoint) : QChar::toLower(codePoint));
         wordStart = codePoint == U' ';
         i += units - 1;
     }

@@ -26,13 +26,12 @@ IoResult ReadTextFile(const QString& path, QString& text)
             QStringLiteral("Cannot read %1: %2").arg(DisplayPath(path), file.errorString()));
     }
     // A byte-order mark is ordinary text here, as in every other byte.
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom |
-                                                         QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
     QString decoded = decoder.decode(bytes);
     if (decoder.hasError()) {
-        return IoResult::failure(
-            QStringLiteral("Cannot read %1: it is not a text file in the system's encoding")
-                .arg(DisplayPath(path)));
+        return IoResult::failure(QStringLiteral("Cannot read %1: it is not a text file in UTF-8")
+                                     .arg(DisplayPath(path)));
     }
     text = std::move(decoded);
     return IoResult::success();
@@ -105,7 +104,7 @@ IoResult AtomicFileWriter::commit()
 }
 
 TextFileWriter::TextFileWriter(const QString& path)
-    : m_file(path), m_encoder(QStringConverter::System, QStringConverter::Flag::Stateless)
+    : m_file(path), m_encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
 {
 }
 

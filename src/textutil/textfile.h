@@ -12,13 +12,16 @@
 
 namespace corvane {
 
-// Reads a file's text, decoded from the system's code page. A folder, or
-// bytes that are not text in that code page, fail; on failure text is
-// unchanged.
+// Corvane's text files (templates and the generated plugin) are UTF-8 on every
+// platform: the system's code page on Linux, and on Windows the only encoding
+// that holds every name WordPress can show.
+
+// Reads a file's text, decoded from UTF-8. A folder, or bytes that are not
+// UTF-8, fail; on failure text is unchanged.
 IoResult ReadTextFile(const QString& path, QString& text);
 
-// Writes the buffer's text followed by one CR LF, in the system's code page,
-// replacing the file. The file is replaced only when every byte was written.
+// Writes the buffer's text followed by one CR LF, in UTF-8 without a
+// byte-order mark, replacing the file. The file is replaced only when every byte was written.
 IoResult SaveTextFile(const TextBuffer& buffer, const QString& path);
 
 // Writes bytes to path through a temporary file that replaces the file only
@@ -48,7 +51,7 @@ private:
 };
 
 // SaveTextFile piece by piece: the pieces make the text, which is written in
-// the system's code page and followed by one CR LF, with the same bytes as
+// UTF-8 and followed by one CR LF, with the same bytes as
 // SaveTextFile gives for the text whole.
 class TextFileWriter
 {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace corvane {
 
@@ -18,6 +19,15 @@ QString withoutTrailingSeparator(QString folder)
     return folder;
 }
 
+#ifdef Q_OS_WIN
+// Windows decides by the folder's access rules, which its attributes do not
+// show: a folder is writable when a file can be made in it.
+bool isWritableFolder(const QString& folder)
+{
+    QTemporaryFile probe(folder + u"/.corvane-write-probe-XXXXXX");
+    return QFileInfo(folder).isDir() && probe.open();
+}
+#else
 // A folder that the user may write to and that is not marked read-only for
 // everyone. The second test keeps a copy that was deliberately made read-only
 // installed-like even for an administrator, whom the system lets write anyway.
@@ -27,6 +37,7 @@ bool isWritableFolder(const QString& folder)
     const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return info.isDir() && info.isWritable() && (info.permissions() & anyWrite) != 0;
 }
+#endif
 
 } // namespace
 
@@ -47,7 +58,9 @@ AppFolders AppFolders::forProgramFolder(const QString& programFolder,
                                         const QString& installedTemplates,
                                         const QString& userDataFolder)
 {
-    if (QFileInfo(programFolder + u"/template").isDir() && isWritableFolder(programFolder))
+    if (QFileInfo(programFolder + u"/template").isDir() &&
+        !QFileInfo::exists(programFolder + u'/' + QString::fromUtf16(kInstalledMarker)) &&
+        isWritableFolder(programFolder))
         return AppFolders(programFolder);
     const QString templates = QDir::cleanPath(programFolder + u'/' + installedTemplates);
     return AppFolders(programFolder, templates, userDataFolder);

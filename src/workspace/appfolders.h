@@ -11,6 +11,11 @@ namespace corvane {
 // application folder: template/, plugin/ and output/ beside the executable.
 // An installed program reads the templates from its share folder and keeps
 // plugin/ and output/ in the user's data folder.
+// The file an installer leaves in the program folder: a folder that an
+// installer wrote is installed even where its user may write to it (a
+// per-user installation on Windows keeps template/ beside the executables).
+inline constexpr char16_t kInstalledMarker[] = u"installed.txt";
+
 class AppFolders
 {
 public:
@@ -22,8 +27,9 @@ public:
     AppFolders(QString appFolder, QString templateFolder, QString dataFolder);
 
     // The folders for a program in programFolder: the folder itself when it
-    // holds template/ and is writable, otherwise the installed templates (at
-    // installedTemplates, relative to programFolder) and userDataFolder.
+    // holds template/, is writable and holds no installer's marker, otherwise
+    // the installed templates (at installedTemplates, relative to
+    // programFolder) and userDataFolder.
     static AppFolders forProgramFolder(const QString& programFolder,
                                        const QString& installedTemplates,
                                        const QString& userDataFolder);

@@ -1,6 +1,7 @@
 #include "workspace/imagecopy.h"
 
 #include "textutil/characters.h"
+#include "workspace/windowsnames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -104,6 +105,14 @@ public:
                 continue;
             }
             const QString path = relative + text;
+#ifdef Q_OS_WIN
+            // Read or written by this name, the entry would be another file
+            // or a device.
+            if (const QString reason = WhyWindowsCannotHold(text); !reason.isEmpty()) {
+                skip(path, QStringLiteral("its name cannot be held on Windows: %1").arg(reason));
+                continue;
+            }
+#endif
             // The type of the entry itself: a link is never followed.
             const fs::file_status status = entry.symlink_status(error);
             if (error)

@@ -25,7 +25,8 @@ struct FolderCopy
 // into target, which is created when missing; files already there are
 // replaced. Symbolic links are never followed, and pipes, sockets and devices
 // are never opened: they are skipped, as are names that the file system's
-// encoding cannot give as text. A stop request ends the copy between files.
+// encoding cannot give as text and, on Windows, names that Windows cannot hold
+// (see WhyWindowsCannotHold). A stop request ends the copy between files.
 FolderCopy CopyFolderContents(const QString& source, const QString& target,
                               const StopRequest& stop = StopRequest::never());
 

@@ -41,6 +41,7 @@ struct PackFixture
     QStringList outputEntries() const { return QDir(output).entryList(QDir::Files | QDir::Hidden); }
 };
 
+#ifndef Q_OS_WIN
 // An executable shell script that plays the archiver.
 QString writeScript(const QString& dir, const QByteArray& body)
 {
@@ -49,6 +50,7 @@ QString writeScript(const QString& dir, const QByteArray& body)
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     return path;
 }
+#endif
 
 QStringList entryNames(const QString& archive)
 {
@@ -262,8 +264,11 @@ void TestArchive::extractRefusesWhatIsNotSafe_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("a name that climbs out") << u"climbing"_s;
+    // A symbolic link, and a wrapper around 7za, are POSIX ones.
+#ifndef Q_OS_WIN
     QTest::newRow("a link that 7-Zip stored") << u"link"_s;
     QTest::newRow("an archiver that makes more than listed") << u"extra"_s;
+#endif
     QTest::newRow("stopped") << u"stopped"_s;
 }
 
@@ -285,12 +290,14 @@ void TestArchive::extractRefusesWhatIsNotSafe()
         pack.start(sevenZip(), {u"a"_s, u"-tzip"_s, u"-snl"_s, zip, u"plugin_1"_s});
         QVERIFY(pack.waitForFinished(60000) && pack.exitCode() == 0);
     }
+#ifndef Q_OS_WIN
     if (kind == u"extra") {
         // Unpacks what it is asked to, and one file more.
         archiver =
             writeScript(dir.path(), "\"" + sevenZip().toLocal8Bit() +
                                         "\" \"$@\" && touch \"${4#-o}/plugin_1/more.php\"\n");
     }
+#endif
     StopRequest stop;
     if (kind == u"stopped")
         stop.request();
@@ -410,8 +417,15 @@ void TestArchive::namesTooManyForOneCommandLine()
     test::FakeProcessRunner runner;
     const IoResult result = PackFiles(runner, StopRequest::never(), f.request(u"7za"_s, files));
     QVERIFY2(result.ok(), qPrintable(result.message()));
-    QCOMPARE(runner.calls.size(), 2);
-    QVERIFY(runner.calls.at(0).arguments.join(u' ').size() < 300 * 1024);
+    // Windows takes 32,767 characters on a command line, Linux far more.
+#ifdef Q_OS_WIN
+    const qsizetype commandLineLimit = 32767;
+#else
+    const qsizetype commandLineLimit = 300 * 1024;
+#endif
+    QVERIFY(runner.calls.size() >= 2);
+    for (const ProcessCall& call : runner.calls)
+        QVERIFY(call.arguments.join(u' ').size() < commandLineLimit);
     QCOMPARE(entryNames(f.archive).size(), 3000);
 }
 
@@ -419,11 +433,24 @@ void TestArchive::realArchiverPacksExactlyTheNames()
 {
     QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
     PackFixture f;
+#ifdef Q_OS_WIN
+    // Names that Windows holds, with what a list file or a command line could
+    // take for something else.
+    const QStringList files{u"plugin.php"_s,
+                            u"G/ lead space.png"_s,
+                            u"G/-dash.png"_s,
+                            u"G/@at.png"_s,
+                            u"G/Ünï 漢.png"_s,
+                            u"G/#FILENAME#.png"_s,
+                            u"G/it's [x] {y} %z% !w!.png"_s,
+                            u"G/semi;colon,comma=eq+plus.png"_s};
+#else
     const QStringList files{
         u"plugin.php"_s,           u"G/line\nbreak.png"_s, u"G/trailing .png "_s,
         u"G/st*r?.png"_s,          u"G/-dash.png"_s,       u"G/@at.png"_s,
         u"G/\"quoted\" 'x'.png"_s, u"G/back\\slash.png"_s, u"G/Ünï 漢.png"_s,
         u"G/#FILENAME#.png"_s,     u"G/\tlead tab.png"_s};
+#endif
     for (const QString& file : files)
         test::writeFile(f.folder + u'/' + file, file.toUtf8());
     // Files beside them, whose names the wildcards would match.
@@ -452,11 +479,14 @@ void TestArchive::realArchiverWritesZip64ForManyFiles()
     QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
     PackFixture f;
     QStringList files{u"plugin.php"_s};
+    // In folders of 1,024: Wine looks a name up by reading its whole folder,
+    // so one folder of 65,546 files would take it most of an hour.
+    constexpr int kPerFolder = 1024;
     for (int i = 0; i < 0x10000 + 10; ++i) {
-        const QString file = u"G/%1.png"_s.arg(i);
+        const QString file = u"G%1/%2.png"_s.arg(i / kPerFolder).arg(i);
         QFile empty(f.folder + u'/' + file);
-        if (i == 0)
-            QVERIFY(QDir().mkpath(f.folder + u"/G"_s));
+        if (i % kPerFolder == 0)
+            QVERIFY(QDir().mkpath(QFileInfo(empty).absolutePath()));
         QVERIFY(empty.open(QIODevice::WriteOnly));
         files.append(file);
     }
@@ -484,8 +514,7 @@ void TestArchive::stoppedArchiverIsEnded()
 {
     PackFixture f;
     // Leaves a partial archive, says who it is, then hangs.
-    const QString archiver =
-        writeScript(f.dir.path(), "printf junk > \"$5\"\necho $$ > \"$0.pid\"\nexec sleep 600\n");
+    const QString archiver = test::installFakeArchiver(f.dir.path(), test::FakeArchiverMode::Hang);
     SystemProcessRunner runner;
     StopRequest stop;
     IoResult result = IoResult::success();
@@ -508,7 +537,7 @@ void TestArchive::stoppedArchiverIsEnded()
 void TestArchive::killedArchiverFails()
 {
     PackFixture f;
-    const QString archiver = writeScript(f.dir.path(), "printf junk > \"$5\"\nkill -9 $$\n");
+    const QString archiver = test::installFakeArchiver(f.dir.path(), test::FakeArchiverMode::Die);
     SystemProcessRunner runner;
     const IoResult result =
         PackFiles(runner, StopRequest::never(), f.request(archiver, {u"plugin.php"_s}));
@@ -520,13 +549,21 @@ void TestArchive::killedArchiverFails()
 
 void TestArchive::stalePartialArchives()
 {
+    // Two other programs: one that has ended, one that still runs.
     QTemporaryDir output;
+    QTemporaryDir endedFolder;
+    QTemporaryDir runningFolder;
     QProcess ended;
-    ended.start(u"sh"_s, {u"-c"_s, u"echo $$"_s});
+    ended.start(test::installFakeArchiver(endedFolder.path(), test::FakeArchiverMode::Succeed), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 dead = ended.processId();
     QVERIFY(ended.waitForFinished());
-    const qint64 dead = ended.readAllStandardOutput().trimmed().toLongLong();
     QVERIFY(dead > 0);
-    const qint64 alive = 1; // init runs as long as the system does
+    QProcess running;
+    running.start(test::installFakeArchiver(runningFolder.path(), test::FakeArchiverMode::Hang),
+                  {});
+    QVERIFY(running.waitForStarted());
+    const qint64 alive = running.processId();
     for (const QString& name :
          {u".corvane-%1.zip"_s.arg(dead), u".corvane-%1.list"_s.arg(dead),
           u".corvane-%1.zip"_s.arg(alive), u".corvane-x.zip"_s, u"user's.zip"_s})
@@ -535,6 +572,8 @@ void TestArchive::stalePartialArchives()
     RemoveStalePartialArchives(output.path());
     QCOMPARE(QDir(output.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              (QStringList{u".corvane-%1.zip"_s.arg(alive), u".corvane-x.zip"_s, u"user's.zip"_s}));
+    running.kill();
+    running.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestArchive)

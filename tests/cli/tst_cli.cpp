@@ -6,10 +6,15 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -34,6 +39,11 @@ CliRun runCli(const QStringList& arguments)
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
+#ifdef Q_OS_WIN
+    // Text written to a file or pipe ends its lines in CR LF there.
+    run.out.replace(u"\r\n"_s, u"\n"_s);
+    run.err.replace(u"\r\n"_s, u"\n"_s);
+#endif
     return run;
 }
 
@@ -54,6 +64,7 @@ QStringList required(const corvane::test::TempAppFolder& app)
             u"My Plugin"_s,    u"--description"_s, u"Adds images"_s, u"--author"_s, u"Ann"_s};
 }
 
+#ifndef Q_OS_WIN
 // Runs the program with a terminal for its standard streams, as script(1)
 // gives one, and returns what the terminal showed.
 QByteArray runOnTerminal(const QStringList& arguments)
@@ -68,6 +79,7 @@ QByteArray runOnTerminal(const QStringList& arguments)
         return "<timed out>";
     return process.readAllStandardOutput();
 }
+#endif
 
 QString plugin(const corvane::test::TempAppFolder& app)
 {
@@ -91,16 +103,26 @@ private slots:
     void warnsAboutLargeArchives();
     void saysWhatWasLeftOut();
     void anotherPluginsArchiveIsKept();
+#ifndef Q_OS_WIN
+    // A closed pipe, /dev/full, links, a pipe and names in no encoding.
     void standardOutputThatFails_data();
     void standardOutputThatFails();
     void copySkipsWhatIsNoFileOrFolder();
+#endif
     void overlappingImagesFolderIsRefused_data();
     void overlappingImagesFolderIsRefused();
+#ifdef Q_OS_WIN
+    void consoleControlCleansUp();
+#else
     void stopSignalsCleanUp_data();
     void stopSignalsCleanUp();
+#endif
     void archiverDiesWithTheProgram();
+#ifndef Q_OS_WIN
+    // A terminal made by script(1).
     void progressOnATerminal_data();
     void progressOnATerminal();
+#endif
     void openMakesTheNextVersion_data();
     void openMakesTheNextVersion();
     void openRefuses_data();
@@ -209,7 +231,9 @@ void TestCli::refusals_data()
     QTest::newRow("images folder that does not exist")
         << QStringList{u"--name"_s,   u"n"_s, u"--description"_s, u"d"_s,
                        u"--author"_s, u"a"_s, u"--images"_s,      u"/nonexistent/pictures"_s}
-        << 2 << u"corvane-cli: --images: /nonexistent/pictures does not exist\n"_s + hint;
+        << 2
+        << u"corvane-cli: --images: "_s + QDir::toNativeSeparators(u"/nonexistent/pictures"_s) +
+               u" does not exist\n"_s + hint;
     QTest::newRow("name of spaces")
         << QStringList{u"--name"_s, u"   "_s, u"--description"_s, u"d"_s, u"--author"_s, u"a"_s}
         << 2 << u"corvane-cli: Please complete all fields.\n"_s;
@@ -276,8 +300,15 @@ void TestCli::saysWhatWasLeftOut()
     corvane::test::TempAppFolder app;
     writeTemplates(app);
     QTemporaryDir images;
+    // Windows holds no line break in a name; the fifth name past those shown
+    // is only counted either way.
+#ifdef Q_OS_WIN
+    const char* last = "G/h.txt";
+#else
+    const char* last = "G/line\nbreak.txt";
+#endif
     for (const char* name : {"G/a.png", "G/b.svg", "G/c.txt", "G/d.php", "G/e.txt", "G/f.txt",
-                             "G/g.txt", "G/line\nbreak.txt", "README.txt"})
+                             "G/g.txt", last, "README.txt"})
         corvane::test::writeFile(images.filePath(QString::fromUtf8(name)), "x");
     const CliRun run = runCli(required(app) << u"--images"_s << images.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -329,13 +360,16 @@ void TestCli::anotherPluginsArchiveIsKept()
     QCOMPARE(corvane::test::readFile(archive), firstBytes);
 }
 
+#ifndef Q_OS_WIN
 void TestCli::standardOutputThatFails_data()
 {
     QTest::addColumn<bool>("closedPipe");
     QTest::newRow("full device") << false;
     QTest::newRow("closed pipe") << true;
 }
+#endif
 
+#ifndef Q_OS_WIN
 void TestCli::standardOutputThatFails()
 {
     QFETCH(bool, closedPipe);
@@ -362,7 +396,9 @@ void TestCli::standardOutputThatFails()
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QVERIFY2(err.contains(u"standard output"_s), qPrintable(err));
 }
+#endif
 
+#ifndef Q_OS_WIN
 void TestCli::copySkipsWhatIsNoFileOrFolder()
 {
     corvane::test::TempAppFolder app;
@@ -393,6 +429,7 @@ void TestCli::copySkipsWhatIsNoFileOrFolder()
     QVERIFY(run.err.startsWith(u"corvane-cli: Not copied from the images folder (4): "_s));
     QCOMPARE(::unlink(undecodable.constData()), 0);
 }
+#endif
 
 void TestCli::overlappingImagesFolderIsRefused_data()
 {
@@ -421,6 +458,46 @@ void TestCli::overlappingImagesFolderIsRefused()
     QCOMPARE(QDir(appPath + u"/output"_s).entryList(QDir::Files), QStringList{u"older.zip"_s});
 }
 
+#ifdef Q_OS_WIN
+void TestCli::consoleControlCleansUp()
+{
+    // Ctrl+C in corvane-cli's console stops the run as SIGINT does on Linux.
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    const QString archiver =
+        corvane::test::installFakeArchiver(app.path(), corvane::test::FakeArchiverMode::Hang);
+    corvane::test::writeFile(app.outputFolder() + u"/my plugin.zip"_s, "older");
+    QTemporaryDir images;
+    corvane::test::writeFile(images.filePath(u"G/a.png"_s), "a");
+
+    QProcess process;
+    // A console of its own, which this test then joins to press Ctrl+C in it.
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NEW_CONSOLE; });
+    process.start(qEnvironmentVariable("CORVANE_CLI"), required(app)
+                                                           << u"--images"_s << images.path());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, 60000);
+    const qint64 archiverPid = corvane::test::readFile(archiver + u".pid"_s).trimmed().toLongLong();
+    FreeConsole();
+    QVERIFY(AttachConsole(static_cast<DWORD>(process.processId())));
+    SetConsoleCtrlHandler(nullptr, TRUE); // the event reaches this test too
+    QVERIFY(GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    QVERIFY(process.waitForFinished(20000));
+    FreeConsole();
+    SetConsoleCtrlHandler(nullptr, FALSE);
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(u"Stopped by Ctrl+C"_s), qPrintable(err));
+    QVERIFY(process.readAllStandardOutput().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(corvane::test::processGone(archiverPid), 10000);
+    QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix)));
+    QCOMPARE(QDir(app.outputFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{u"my plugin.zip"_s});
+    QCOMPARE(corvane::test::readFile(app.outputFolder() + u"/my plugin.zip"_s), "older"_ba);
+}
+#else
 void TestCli::stopSignalsCleanUp_data()
 {
     QTest::addColumn<int>("signal");
@@ -473,25 +550,27 @@ void TestCli::stopSignalsCleanUp()
              QStringList{u"my plugin.zip"_s});
     QCOMPARE(corvane::test::readFile(app.outputFolder() + u"/my plugin.zip"_s), "older"_ba);
 }
+#endif
 
 void TestCli::archiverDiesWithTheProgram()
 {
     corvane::test::TempAppFolder app;
     writeTemplates(app);
     QVERIFY(QDir().mkpath(app.workFolder(kPrefix)));
-    const QString archiver = app.path() + u"/7za"_s;
-    corvane::test::writeFile(archiver, "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 600\n");
-    QFile::setPermissions(archiver, QFile::permissions(archiver) | QFileDevice::ExeOwner);
+    const QString archiver =
+        corvane::test::installFakeArchiver(app.path(), corvane::test::FakeArchiverMode::Hang);
 
     QProcess process;
     process.start(qEnvironmentVariable("CORVANE_CLI"), required(app));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, 60000);
-    const pid_t archiverPid = corvane::test::readFile(archiver + u".pid"_s).trimmed().toInt();
-    process.kill(); // SIGKILL: nothing of the program runs any more
+    const qint64 archiverPid = corvane::test::readFile(archiver + u".pid"_s).trimmed().toLongLong();
+    // SIGKILL, or TerminateProcess on Windows: nothing of the program runs any more.
+    process.kill();
     QVERIFY(process.waitForFinished(20000));
     QTRY_VERIFY_WITH_TIMEOUT(corvane::test::processGone(archiverPid), 10000);
 }
 
+#ifndef Q_OS_WIN
 void TestCli::progressOnATerminal_data()
 {
     QTest::addColumn<bool>("quiet");
@@ -522,6 +601,7 @@ void TestCli::progressOnATerminal()
         shown.constData());
     QVERIFY(QFileInfo::exists(app.outputFolder() + u"/my plugin.zip"_s));
 }
+#endif
 
 void TestCli::openMakesTheNextVersion_data()
 {

@@ -11,9 +11,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -43,11 +46,9 @@ void writeFixtureTemplates(const test::TempAppFolder& app)
 
 // An executable named 7za beside the program, so that the archiver is found
 // there; the fake runner plays its part.
-void installArchiverStandIn(const test::TempAppFolder& app)
+QString installArchiverStandIn(const test::TempAppFolder& app)
 {
-    const QString path = app.path() + u"/7za"_s;
-    test::writeFile(path, "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return test::installFakeArchiver(app.path(), test::FakeArchiverMode::Succeed);
 }
 
 PluginRequest sampleRequest()
@@ -86,18 +87,21 @@ QStringList askedFor(const test::FakeProcessRunner& runner)
 QStringList archiveEntries(const QString& archive)
 {
     QProcess list;
-    list.start(u"7za"_s, {u"l"_s, u"-slt"_s, u"-ba"_s, archive});
+    // -sccUTF-8: the listing in UTF-8, which 7-Zip for Windows otherwise
+    // writes to a pipe in the OEM code page.
+    list.start(u"7za"_s, {u"l"_s, u"-slt"_s, u"-ba"_s, u"-sccUTF-8"_s, archive});
     if (!list.waitForFinished(60000) || list.exitCode() != 0)
         return {u"<cannot list>"_s};
     QStringList entries;
     for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n')) {
         if (line.startsWith(u"Path = "_s))
-            entries.append(line.mid(7).trimmed());
+            entries.append(QDir::fromNativeSeparators(line.mid(7).trimmed()));
     }
     entries.sort();
     return entries;
 }
 
+#ifndef Q_OS_WIN
 // Makes every write beyond a size fail, as on a full disk, while it lives.
 class FileSizeLimit
 {
@@ -123,6 +127,7 @@ private:
     rlimit m_saved{};
     void (*m_savedHandler)(int) = nullptr;
 };
+#endif
 
 } // namespace
 
@@ -137,7 +142,10 @@ private slots:
     void valuesAreNeverReadTwice_data();
     void valuesAreNeverReadTwice();
     void groupsAndFiles();
+#ifndef Q_OS_WIN
+    // Links, a pipe and dot-files; hidden attributes are tst_scan's on Windows.
     void publishesOnlyTheGroupsImages();
+#endif
     void largeImagesGetPreviews();
     void noGroupsAndEmptyGroups();
     void refusedRequestTouchesNothing_data();
@@ -145,7 +153,10 @@ private slots:
     void failures_data();
     void failures();
     void headerBeyondWhatWordPressReads();
+#ifndef Q_OS_WIN
+    // A full disk played by RLIMIT_FSIZE.
     void fullDiskKeepsTheOlderFiles();
+#endif
     void archiverMissing();
     void realArchiveHoldsOneTopLevelFolder();
     void rerunLeavesNoStaleEntries();
@@ -157,7 +168,7 @@ void TestPipeline::fillsEveryFileInOrder()
 {
     test::TempAppFolder app;
     writeFixtureTemplates(app);
-    installArchiverStandIn(app);
+    const QString archiver = installArchiverStandIn(app);
     QVERIFY(QDir().mkpath(app.workFolder(kPrefix)));
     test::FakeProcessRunner runner;
 
@@ -191,12 +202,14 @@ void TestPipeline::fillsEveryFileInOrder()
     // files under the one top-level folder; "*" and "?" are no wildcards.
     QCOMPARE(runner.calls.size(), 1);
     const ProcessCall& call = runner.calls.first();
-    QCOMPARE(call.program, app.path() + u"/7za"_s);
+    QCOMPARE(call.program, archiver);
     QCOMPARE(QDir(call.workingDirectory), QDir(app.path() + u"/plugin"_s));
     QCOMPARE(call.arguments.mid(0, 4),
              (QStringList{u"a"_s, u"-tzip"_s, u"-spd"_s, u"-scsUTF-8"_s}));
     QVERIFY(call.arguments.at(4).startsWith(QDir::toNativeSeparators(app.outputFolder() + u'/')));
-    QCOMPARE(call.arguments.at(6), u"--"_s);
+    // Names outside ASCII are stored as UTF-8 whatever 7-Zip's platform.
+    QCOMPARE(call.arguments.at(5), u"-mcu=on"_s);
+    QCOMPARE(call.arguments.at(7), u"--"_s);
     // Whatever the plugin's name, the temporary name stays short.
     QVERIFY(QFileInfo(call.arguments.at(4)).fileName().size() < 32);
     QCOMPARE(askedFor(runner),
@@ -342,6 +355,7 @@ void TestPipeline::groupsAndFiles()
         u"{text: 'B', value: 'b.png'},\r\n{text: 'C', value: 'c.png'}\r\n]},\r\n\r\n];\r\n\r\n"_s);
 }
 
+#ifndef Q_OS_WIN
 void TestPipeline::publishesOnlyTheGroupsImages()
 {
     test::TempAppFolder app;
@@ -387,6 +401,7 @@ void TestPipeline::publishesOnlyTheGroupsImages()
     QVERIFY2(workText(app, u"buttons.js"_s).contains(u"value: '#FILENAME#.png'"_s),
              qPrintable(workText(app, u"buttons.js"_s)));
 }
+#endif
 
 void TestPipeline::largeImagesGetPreviews()
 {
@@ -615,6 +630,7 @@ void TestPipeline::headerBeyondWhatWordPressReads()
     QCOMPARE(runner.calls.size(), 1);
 }
 
+#ifndef Q_OS_WIN
 void TestPipeline::fullDiskKeepsTheOlderFiles()
 {
     test::TempAppFolder app;
@@ -641,6 +657,7 @@ void TestPipeline::fullDiskKeepsTheOlderFiles()
     QCOMPARE(QDir(work).entryList(QDir::Files | QDir::Hidden).size(), 3);
     QVERIFY(runner.calls.isEmpty());
 }
+#endif
 
 void TestPipeline::archiverMissing()
 {

@@ -7,7 +7,12 @@
 #include <QTest>
 #include <algorithm>
 #include <random>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -17,9 +22,14 @@ class TestScan : public QObject
     Q_OBJECT
 
 private slots:
+#ifdef Q_OS_WIN
+    void hiddenAndSystemAttributes();
+#else
+    // Links, pipes, and names Windows cannot hold.
     void workFolderGroups();
-    void workFolderWithoutGroups();
     void groupFiles();
+#endif
+    void workFolderWithoutGroups();
     void imageExtensions_data();
     void imageExtensions();
     void groupFilesOfMissingFolder();
@@ -28,6 +38,46 @@ private slots:
     void sortNamesAsCaseInsensitiveCompare();
 };
 
+#ifdef Q_OS_WIN
+namespace {
+
+void setAttributes(const QString& path, DWORD attributes)
+{
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    QVERIFY2(SetFileAttributesW(native.c_str(), attributes), qPrintable(path));
+}
+
+} // namespace
+
+void TestScan::hiddenAndSystemAttributes()
+{
+    // On Windows the file system's attributes say what is hidden; a leading
+    // dot is an ordinary part of a name there.
+    QTemporaryDir work;
+    const QDir dir(work.path());
+    for (const QString& name : {u"Arrows"_s, u"Hidden"_s, u"System"_s, u"Read-only"_s})
+        QVERIFY(dir.mkpath(name));
+    setAttributes(work.filePath(u"Hidden"_s), FILE_ATTRIBUTE_HIDDEN);
+    setAttributes(work.filePath(u"System"_s), FILE_ATTRIBUTE_SYSTEM);
+    setAttributes(work.filePath(u"Read-only"_s), FILE_ATTRIBUTE_READONLY);
+    const WorkFolderEntries listing = ListWorkFolder(work.path() + u"/"_s);
+    QCOMPARE(listing.groups, (QStringList{u"Arrows"_s, u"Read-only"_s}));
+    QCOMPARE(listing.others, (QStringList{u"Hidden"_s, u"System"_s}));
+
+    const QString group = work.filePath(u"Arrows"_s);
+    for (const QString& name : {u"left.png"_s, u"Thumbs.png"_s, u"desktop.png"_s, u"up.PNG"_s,
+                                u"Ünï 'q.jpg"_s, u"logo.svg"_s})
+        test::writeFile(group + u'/' + name, "x");
+    setAttributes(group + u"/Thumbs.png"_s, FILE_ATTRIBUTE_HIDDEN);
+    setAttributes(group + u"/desktop.png"_s, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    setAttributes(group + u"/up.PNG"_s, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    const GroupFileList files = ListGroupFiles(group);
+    QVERIFY(files.ok);
+    QCOMPARE(files.names, (QStringList{u"left.png"_s, u"up.PNG"_s, u"Ünï 'q.jpg"_s}));
+    QCOMPARE(files.leftOut, (QStringList{u"desktop.png"_s, u"logo.svg"_s, u"Thumbs.png"_s}));
+    setAttributes(group + u"/up.PNG"_s, FILE_ATTRIBUTE_NORMAL);
+}
+#else
 void TestScan::workFolderGroups()
 {
     QTemporaryDir work;
@@ -48,14 +98,6 @@ void TestScan::workFolderGroups()
              expected); // a second call lists each once
     QCOMPARE(ListWorkFolder(work.path()).others,
              (QStringList{u".hidden"_s, u"linked"_s, u"loose.png"_s, u"plugin.php"_s}));
-}
-
-void TestScan::workFolderWithoutGroups()
-{
-    QTemporaryDir work;
-    test::writeFile(work.filePath(u"only-a-file.png"_s), "x");
-    QCOMPARE(ListWorkFolder(work.path() + u"/"_s).groups, QStringList());
-    QCOMPARE(ListWorkFolder(work.filePath(u"missing/"_s)).groups, QStringList());
 }
 
 void TestScan::groupFiles()
@@ -82,6 +124,15 @@ void TestScan::groupFiles()
     QCOMPARE(files.leftOut,
              (QStringList{u".thumbs.png"_s, u"folder link.png"_s, u"link.png"_s, u"logo.svg"_s,
                           u"notes.txt"_s, u"pipe.png"_s, u"README"_s, u"stray.php"_s, u"sub"_s}));
+}
+#endif
+
+void TestScan::workFolderWithoutGroups()
+{
+    QTemporaryDir work;
+    test::writeFile(work.filePath(u"only-a-file.png"_s), "x");
+    QCOMPARE(ListWorkFolder(work.path() + u"/"_s).groups, QStringList());
+    QCOMPARE(ListWorkFolder(work.filePath(u"missing/"_s)).groups, QStringList());
 }
 
 void TestScan::imageExtensions_data()

@@ -94,11 +94,44 @@ float FixedDraws::draw()
 
 bool processGone(qint64 pid)
 {
+#ifdef Q_OS_WIN
+    return !ProcessIsRunning(pid);
+#else
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
         return true;
     const QByteArray text = stat.readAll();
     return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+#endif
+}
+
+QString installFakeArchiver(const QString& folder, FakeArchiverMode mode)
+{
+#ifdef Q_OS_WIN
+    const QString path = folder + QStringLiteral("/7za.exe");
+#else
+    const QString path = folder + QStringLiteral("/7za");
+#endif
+    const QString program = qEnvironmentVariable("CORVANE_FAKE_ARCHIVER");
+    [&] {
+        QVERIFY2(QFileInfo(program).isFile(), "CORVANE_FAKE_ARCHIVER names no program");
+        QVERIFY(QDir().mkpath(folder));
+        QFile::remove(path);
+        QVERIFY2(QFile::copy(program, path), qPrintable(path));
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    }();
+    switch (mode) {
+    case FakeArchiverMode::Succeed:
+        writeFile(path + QStringLiteral(".mode"), "succeed");
+        break;
+    case FakeArchiverMode::Hang:
+        writeFile(path + QStringLiteral(".mode"), "hang");
+        break;
+    case FakeArchiverMode::Die:
+        writeFile(path + QStringLiteral(".mode"), "die");
+        break;
+    }
+    return path;
 }
 
 } // namespace corvane::test

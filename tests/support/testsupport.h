@@ -20,6 +20,17 @@ QByteArray readFile(const QString& path);
 // Whether process pid runs no more: gone, or a zombie that nobody has reaped yet.
 bool processGone(qint64 pid);
 
+// What the fake archiver (fakearchiver.cpp) plays.
+enum class FakeArchiverMode {
+    Succeed, // ends with status 0
+    Hang,    // writes junk to the archive, its process id to PATH.pid, then waits
+    Die,     // writes junk to the archive, then ends as a killed process does
+};
+
+// Puts the fake archiver into folder under the name Corvane looks for (7za,
+// 7za.exe on Windows), playing mode; returns its path.
+QString installFakeArchiver(const QString& folder, FakeArchiverMode mode);
+
 // The project's own source and ready application folders (set by CTest).
 QString sourceDir();
 QString builtAppDir();

@@ -425,9 +425,7 @@ void TestWindowGeneration::cancelStopsTheArchiver()
     prepareRun(f.app, f.window);
     // The archiver in the application folder leaves a partial archive, says
     // who it is, and hangs until it is ended.
-    const QString archiver = f.app.path() + u"/7za"_s;
-    writeFile(archiver, "#!/bin/sh\nprintf junk > \"$5\"\necho $$ > \"$0.pid\"\nexec sleep 600\n");
-    QFile::setPermissions(archiver, QFile::permissions(archiver) | QFileDevice::ExeOwner);
+    const QString archiver = installFakeArchiver(f.app.path(), FakeArchiverMode::Hang);
     writeFile(f.app.outputFolder() + u"/badges.zip"_s, "older");
     f.desktop.openedFolders.clear();
     const PluginRequest before = f.window.request();

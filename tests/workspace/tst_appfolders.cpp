@@ -70,20 +70,29 @@ void TestAppFolders::otherFoldersUseTheInstalledLayout_data()
 {
     QTest::addColumn<bool>("withTemplates");
     QTest::addColumn<bool>("readOnly");
-    QTest::newRow("no template folder") << false << false;
-    QTest::newRow("read-only folder with templates") << true << true;
-    QTest::newRow("read-only folder without templates") << false << true;
+    QTest::addColumn<bool>("installerMarker");
+    QTest::newRow("no template folder") << false << false << false;
+    // Windows ignores a folder's read-only attribute, which is all that
+    // QFile::setPermissions sets there; its access rules decide instead.
+#ifndef Q_OS_WIN
+    QTest::newRow("read-only folder with templates") << true << true << false;
+#endif
+    QTest::newRow("read-only folder without templates") << false << true << false;
+    QTest::newRow("writable folder an installer wrote") << true << false << true;
 }
 
 void TestAppFolders::otherFoldersUseTheInstalledLayout()
 {
     QFETCH(bool, withTemplates);
     QFETCH(bool, readOnly);
+    QFETCH(bool, installerMarker);
     QTemporaryDir root;
     const QString program = root.filePath(u"usr/bin"_s);
     QVERIFY(QDir().mkpath(program));
     if (withTemplates)
         QVERIFY(QDir().mkpath(program + u"/template"));
+    if (installerMarker)
+        test::writeFile(program + u'/' + QString::fromUtf16(kInstalledMarker), "installed");
     const QString data = root.filePath(u"home/.local/share/corvane"_s);
     std::optional<ReadOnlyFolder> locked;
     if (readOnly)

@@ -1,9 +1,14 @@
 #include "testsupport.h"
 #include "workspace/imagecopy.h"
+#include "workspace/windowsnames.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -14,6 +19,11 @@ class TestImageCopy : public QObject
 
 private slots:
     void copyEndsOnAStopRequest();
+    void namesWindowsCannotHold_data();
+    void namesWindowsCannotHold();
+#ifdef Q_OS_WIN
+    void copyReportsNamesWindowsCannotHold();
+#endif
 };
 
 void TestImageCopy::copyEndsOnAStopRequest()
@@ -29,6 +39,84 @@ void TestImageCopy::copyEndsOnAStopRequest()
     QVERIFY(copy.result.ok());
     QVERIFY(QDir(work.filePath(u"w"_s)).isEmpty());
 }
+
+void TestImageCopy::namesWindowsCannotHold_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason"); // a part of it; empty: Windows holds the name
+    const QString device = u"device name"_s;
+    const QString end = u"at the end"_s;
+    const QString character = u"does not allow"_s;
+    for (const QString& name : {u"CON"_s, u"con.png"_s, u"Nul.tar.gz"_s, u"AUX .png"_s, u"prn"_s,
+                                u"COM1.jpg"_s, u"lpt9.gif"_s, u"COM\u00b9.png"_s, u"LPT\u00b3"_s})
+        QTest::newRow(qPrintable(name)) << name << device;
+    for (const QString& name : {u"a."_s, u"a.png."_s, u"a "_s, u"a.png "_s, u"..."_s})
+        QTest::newRow(qPrintable(u"'"_s + name + u"'"_s)) << name << end;
+    for (const QString& name :
+         {u"a:b.png"_s, u"a*.png"_s, u"what?.png"_s, u"\"q\".png"_s, u"a<b>.png"_s, u"a|b.png"_s,
+          u"back\\slash.png"_s, u"line\nbreak.png"_s, u"tab\t.png"_s})
+        QTest::newRow(qPrintable(name)) << name << character;
+    for (const QString& name :
+         {u"console.png"_s, u"CONS"_s, u"COM10.png"_s, u"COM0.png"_s, u"LPT.png"_s, u"my con.png"_s,
+          u".hidden"_s, u"a.b.c.png"_s, u"\u00dcn\u00ef \u6f22 'q'.png"_s, u" lead.png"_s,
+          u"nul-not.png"_s})
+        QTest::newRow(qPrintable(name)) << name << QString();
+}
+
+void TestImageCopy::namesWindowsCannotHold()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const QString why = WhyWindowsCannotHold(name);
+    if (reason.isEmpty())
+        QCOMPARE(why, QString());
+    else
+        QVERIFY2(why.contains(reason), qPrintable(why));
+}
+
+#ifdef Q_OS_WIN
+namespace {
+
+// Makes a file whose name Windows cannot hold, through the path form that
+// names it exactly (as another system's file system would show it).
+void writeVerbatim(const QString& path)
+{
+    const std::wstring verbatim =
+        L"\\\\?\\" + QDir::toNativeSeparators(QDir::cleanPath(path)).toStdWString();
+    HANDLE file = CreateFileW(verbatim.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY2(file != INVALID_HANDLE_VALUE, qPrintable(path));
+    DWORD written = 0;
+    QVERIFY(WriteFile(file, "x", 1, &written, nullptr));
+    CloseHandle(file);
+}
+
+} // namespace
+
+void TestImageCopy::copyReportsNamesWindowsCannotHold()
+{
+    QTemporaryDir images;
+    QTemporaryDir work;
+    test::writeFile(images.filePath(u"G/fine.png"_s), "fine");
+    test::writeFile(images.filePath(u"G/trailing.png"_s), "other file");
+    for (const QString& name : {u"G/CON.png"_s, u"G/trailing.png."_s, u"G/space.png "_s})
+        writeVerbatim(images.filePath(name));
+
+    const FolderCopy copy = CopyFolderContents(images.path(), work.filePath(u"w"_s));
+    QVERIFY2(copy.result.ok(), qPrintable(copy.result.message()));
+    QCOMPARE(QDir(work.filePath(u"w/G"_s)).entryList(QDir::Files),
+             (QStringList{u"fine.png"_s, u"trailing.png"_s}));
+    // The file of the plain name is itself, never overwritten by the other.
+    QCOMPARE(test::readFile(work.filePath(u"w/G/trailing.png"_s)), "other file"_ba);
+    const QString skipped = copy.skipped.join(u'\n');
+    QCOMPARE(copy.skipped.size(), 3);
+    for (const QString& named :
+         {u"\"G/CON.png\" (its name cannot be held on Windows: CON is a device name"_s,
+          u"\"G/trailing.png.\" (its name cannot be held on Windows"_s,
+          u"\"G/space.png \" (its name cannot be held on Windows"_s})
+        QVERIFY2(skipped.contains(named), qPrintable(skipped));
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestImageCopy)
 #include "tst_imagecopy.moc"
