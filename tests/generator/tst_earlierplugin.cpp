@@ -16,6 +16,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
+using corvane::test::FilesUnder;
 using Status = EarlierPlugin::Status;
 using WorkFolder = EarlierPlugin::WorkFolder;
 
@@ -47,25 +48,6 @@ bool sameFields(const PluginRequest& a, const PluginRequest& b)
            a.version == b.version && a.author == b.author && a.authorUrl == b.authorUrl &&
            a.license == b.license && a.prefix == b.prefix && a.addBranding == b.addBranding &&
            a.bannerUrl == b.bannerUrl && a.bannerLinkTo == b.bannerLinkTo;
-}
-
-QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    const QDir root(folder);
-    QStringList pending{folder};
-    while (!pending.isEmpty()) {
-        const QDir dir(pending.takeFirst());
-        for (const QFileInfo& entry :
-             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (entry.isDir() && !entry.isSymLink())
-                pending.append(entry.filePath());
-            else
-                files.append(root.relativeFilePath(entry.filePath()));
-        }
-    }
-    files.sort();
-    return files;
 }
 
 QString sevenZip()
@@ -108,7 +90,7 @@ struct Made
         zip = outcome.archivePath;
     }
     // Every entry of the plugin folder, so that a refusal is seen to leave it.
-    QStringList pluginFolder() const { return filesUnder(folders.pluginFolder()); }
+    QStringList pluginFolder() const { return FilesUnder(folders.pluginFolder()); }
 };
 
 } // namespace
@@ -169,7 +151,7 @@ void TestEarlierPlugin::pluginFileIsReadBack()
 void TestEarlierPlugin::zipRestoresAWorkFolderThatIsGone()
 {
     Made made;
-    const QStringList made10 = filesUnder(made.work);
+    const QStringList made10 = FilesUnder(made.work);
     QVERIFY(made10.contains(u"Gold Stars/big star.png"_s));
     QVERIFY(QDir(made.work).removeRecursively());
 
@@ -180,7 +162,7 @@ void TestEarlierPlugin::zipRestoresAWorkFolderThatIsGone()
     QVERIFY(opened.fieldsRead);
     QVERIFY(sameFields(opened.request, versionOne()));
     // Images and previews are back; the previews folder is no group.
-    const QStringList restored = filesUnder(made.work);
+    const QStringList restored = FilesUnder(made.work);
     for (const QString& file : restored)
         QVERIFY2(made10.contains(file), qPrintable(file));
     QVERIFY(restored.contains(u"Gold Stars/big star.png"_s));

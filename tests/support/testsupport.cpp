@@ -134,4 +134,23 @@ QString installFakeArchiver(const QString& folder, FakeArchiverMode mode)
     return path;
 }
 
+QStringList FilesUnder(const QString& folder)
+{
+    QStringList files;
+    const QDir root(folder);
+    QStringList pending{folder};
+    while (!pending.isEmpty()) {
+        const QDir dir(pending.takeFirst());
+        for (const QFileInfo& entry :
+             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (entry.isDir() && !entry.isSymLink())
+                pending.append(entry.filePath());
+            else
+                files.append(root.relativeFilePath(entry.filePath()));
+        }
+    }
+    files.sort();
+    return files;
+}
+
 } // namespace corvane::test

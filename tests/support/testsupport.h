@@ -15,6 +15,10 @@ namespace corvane::test {
 
 // Writes bytes to a file, creating its folders; fails the test on error.
 void writeFile(const QString& path, const QByteArray& bytes);
+
+// Every file under folder (links and hidden files too, folders entered unless
+// they are links), relative to it, in name order.
+QStringList FilesUnder(const QString& folder);
 QByteArray readFile(const QString& path);
 
 // Whether process pid runs no more: gone, or a zombie that nobody has reaped yet.

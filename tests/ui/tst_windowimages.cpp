@@ -43,25 +43,6 @@ QString publishing(const QWidget& window)
     return control<QLabel>(window, u"lblPublishing"_s)->text();
 }
 
-QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    const QDir root(folder);
-    QStringList pending{folder};
-    while (!pending.isEmpty()) {
-        const QDir dir(pending.takeFirst());
-        for (const QFileInfo& entry :
-             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (entry.isDir() && !entry.isSymLink())
-                pending.append(entry.filePath());
-            else
-                files.append(root.relativeFilePath(entry.filePath()));
-        }
-    }
-    files.sort();
-    return files;
-}
-
 // Folders of images outside the application folder, as a user keeps them.
 struct Pictures
 {
@@ -180,7 +161,7 @@ void TestWindowImages::chooserTakesAFolder()
     if (chosen.isEmpty()) {
         QVERIFY(!QFileInfo::exists(work));
     } else {
-        QTRY_COMPARE(filesUnder(work), files);
+        QTRY_COMPARE(FilesUnder(work), files);
         QTRY_VERIFY2(publishing(f.window).startsWith(u"To publish: "_s),
                      qPrintable(publishing(f.window)));
     }
@@ -198,7 +179,7 @@ void TestWindowImages::droppedFoldersComeIn()
     QVERIFY(dropOnto(f.window, {pictures.path(u"Stars"_s), pictures.path(u"Packs"_s)}));
 
     const QString work = f.app.workFolder(kFirstPrefix);
-    QTRY_COMPARE(filesUnder(work),
+    QTRY_COMPARE(FilesUnder(work),
                  (QStringList{u"Arrows/left.png"_s, u"Arrows/right.png"_s, u"Badges/new.png"_s,
                               u"Badges/notes.txt"_s, u"Stars/gold.png"_s, u"Stars/silver.png"_s}));
     QTRY_COMPARE(publishing(f.window),
@@ -222,7 +203,7 @@ void TestWindowImages::sameGroupIsReplacedNotMerged()
 
     QVERIFY(dropOnto(f.window, {pictures.path(u"Stars"_s)}));
 
-    QTRY_COMPARE(filesUnder(work),
+    QTRY_COMPARE(FilesUnder(work),
                  (QStringList{u"Kept/a.png"_s, u"Stars/gold.png"_s, u"Stars/silver.png"_s}));
     QCOMPARE(readFile(work + u"/Stars/gold.png"_s), "png"_ba);
 }
@@ -252,7 +233,7 @@ void TestWindowImages::whatCannotBeTakenIsSaid()
 
     QTRY_COMPARE(f.desktop.messages.size(), 1);
     QVERIFY2(f.desktop.messages[0].text.contains(said), qPrintable(f.desktop.messages[0].text));
-    QVERIFY(filesUnder(f.app.workFolder(kFirstPrefix)).isEmpty());
+    QVERIFY(FilesUnder(f.app.workFolder(kFirstPrefix)).isEmpty());
     QVERIFY(control(f.window, u"vbtnGenerate"_s)->isEnabled());
 }
 

@@ -9,28 +9,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
+using corvane::test::FilesUnder;
 
 namespace {
-
-// Every file under folder, relative to it, in name order.
-QStringList filesUnder(const QString& folder)
-{
-    QStringList files;
-    const QDir root(folder);
-    QStringList pending{folder};
-    while (!pending.isEmpty()) {
-        const QDir dir(pending.takeFirst());
-        for (const QFileInfo& entry :
-             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-            if (entry.isDir() && !entry.isSymLink())
-                pending.append(entry.filePath());
-            else
-                files.append(root.relativeFilePath(entry.filePath()));
-        }
-    }
-    files.sort();
-    return files;
-}
 
 // A work folder of an earlier version: three groups, the generated files and
 // a stray file at its top.
@@ -94,7 +75,7 @@ void TestGroupCopy::groupsComeInWhole()
     QVERIFY2(copy.result.ok(), qPrintable(copy.result.message()));
     // A group of the same name is replaced, not merged: right.png and gold.png
     // are gone with the groups they were in; what is not a group stays.
-    QCOMPARE(filesUnder(f.work), files);
+    QCOMPARE(FilesUnder(f.work), files);
     QCOMPARE(test::readFile(f.work + u"/Arrows/left.png"_s), "new"_ba);
     QCOMPARE(copy.groups, (QStringList{u"Arrows"_s, u"Badges"_s, u"New"_s}));
     QCOMPARE(copy.replaced, (QStringList{u"Arrows"_s, u"Badges"_s}));
@@ -117,14 +98,14 @@ void TestGroupCopy::folderBecomesOneGroup()
     QCOMPARE(copy.groups, QStringList{u"Badges"_s});
     QCOMPARE(copy.replaced, QStringList{u"Badges"_s});
     QVERIFY(copy.removed.isEmpty());
-    QCOMPARE(filesUnder(f.work),
+    QCOMPARE(FilesUnder(f.work),
              (QStringList{u"Arrows/left.png"_s, u"Arrows/right.png"_s, u"Badges/bronze.png"_s,
                           u"Old/gone.png"_s, u"README.txt"_s, u"buttons.js"_s, u"plugin.php"_s}));
 
     // Into a work folder that is not there yet, which it makes.
     const QString fresh = f.dir.filePath(u"plugin/plugin_2"_s);
     QVERIFY(CopyAsGroup(f.source + u"/New"_s, fresh).result.ok());
-    QCOMPARE(filesUnder(fresh), QStringList{u"New/a.png"_s});
+    QCOMPARE(FilesUnder(fresh), QStringList{u"New/a.png"_s});
 }
 
 void TestGroupCopy::stoppedOrFailedCopyLeavesTheWorkFolder_data()
@@ -138,7 +119,7 @@ void TestGroupCopy::stoppedOrFailedCopyLeavesTheWorkFolder()
 {
     QFETCH(bool, stopped);
     Fixture f;
-    const QStringList before = filesUnder(f.work);
+    const QStringList before = FilesUnder(f.work);
     StopRequest stop;
     QString source = f.source;
     if (stopped)
@@ -153,7 +134,7 @@ void TestGroupCopy::stoppedOrFailedCopyLeavesTheWorkFolder()
     if (!stopped)
         QVERIFY2(copy.result.message().contains(u"nothing here"_s),
                  qPrintable(copy.result.message()));
-    QCOMPARE(filesUnder(f.work), before);
+    QCOMPARE(FilesUnder(f.work), before);
     QVERIFY(copy.removed.isEmpty());
     QCOMPARE(QDir(f.dir.filePath(u"plugin"_s))
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
