@@ -15,11 +15,22 @@ namespace corvane {
 
 namespace {
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+qint64 nanoseconds(LARGE_INTEGER ticks)
+{
+    return qint64(ticks.QuadPart) * 100;
+}
+#else
 FileStamp stampOf(const struct stat& info)
 {
-    return {qint64(info.st_size),
-            qint64(info.st_mtim.tv_sec) * 1000 + qint64(info.st_mtim.tv_nsec / 1000000)};
+    if (!S_ISREG(info.st_mode))
+        return {};
+    FileStamp stamp;
+    stamp.size = qint64(info.st_size);
+    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
+    stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + qint64(info.st_ctim.tv_nsec);
+    stamp.file = quint64(info.st_ino);
+    return stamp;
 }
 #endif
 
@@ -28,17 +39,30 @@ FileStamp stampOf(const struct stat& info)
 FileStamp ReadFileStamp(const QString& path)
 {
 #ifdef Q_OS_WIN
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(reinterpret_cast<const wchar_t*>(path.utf16()), GetFileExInfoStandard,
-                              &data)) {
+    // Opened for its attributes only, and never through a link.
+    const HANDLE handle =
+        CreateFileW(reinterpret_cast<const wchar_t*>(path.utf16()), FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
         return {};
-    }
-    const quint64 ticks =
-        (quint64(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
-    return {qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow), qint64(ticks / 10000)};
+    FILE_BASIC_INFO basic;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool read = GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+                      GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!read ||
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
+        return {};
+    FileStamp stamp;
+    stamp.size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    stamp.modified = nanoseconds(basic.LastWriteTime);
+    stamp.changed = nanoseconds(basic.ChangeTime);
+    stamp.file = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return stamp;
 #else
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
     return stampOf(info);
 #endif
@@ -49,16 +73,22 @@ FileStart ReadFileStart(const QString& path, qsizetype bytes)
 #ifdef Q_OS_WIN
     FileStart start{ReadFileStamp(path), {}};
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
+    if (start.stamp.isFile() && file.open(QIODevice::ReadOnly))
         start.head = file.read(bytes);
     return start;
 #else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Never through a link, and never waiting for a pipe's writer.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return {ReadFileStamp(path), {}};
     FileStart start;
     struct stat info;
-    start.stamp = ::fstat(fd, &info) == 0 ? stampOf(info) : ReadFileStamp(path);
+    start.stamp = ::fstat(fd, &info) == 0 ? stampOf(info) : FileStamp();
+    if (!start.stamp.isFile()) {
+        ::close(fd);
+        return start;
+    }
     start.head.resize(bytes);
     qsizetype read = 0;
     while (read < bytes) {

@@ -5,18 +5,25 @@
 
 namespace corvane {
 
-// What tells a changed file from an unchanged one: its size and the time of
-// its last change, in milliseconds of the file system's clock.
+// What tells a changed file from an unchanged one: its size, the time of its
+// last change, the time of the last change of its status, and which file it
+// is. The status time cannot be set back by any program (a copy that keeps
+// the modification time, an unpacked archive, a file replaced by another of
+// the same size all give a new one), and a file put in the place of another
+// is another file. Times are in nanoseconds of the file system's clock.
 struct FileStamp
 {
-    qint64 size = -1; // -1: the file could not be read
+    qint64 size = -1; // -1: not a regular file, or not readable
     qint64 modified = 0;
+    qint64 changed = 0;
+    quint64 file = 0; // the file's number on its device
 
+    bool isFile() const { return size >= 0; }
     friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// One status call, no time-zone conversion: safe and quick from many
-// threads at once.
+// One status call of the entry itself (a link is not followed, and gives no
+// file), no time-zone conversion: safe and quick from many threads at once.
 FileStamp ReadFileStamp(const QString& path);
 
 // A file's stamp and its first bytes (fewer when the file is shorter; none

@@ -11,7 +11,7 @@ namespace {
 
 // In the machine's own byte order: a manifest carried to a machine of the
 // other order reads as foreign, and is made again.
-constexpr quint32 kMagic = 0x43565034; // "CVP4"
+constexpr quint32 kMagic = 0x43565035; // "CVP5"
 
 class Reader
 {
@@ -55,9 +55,10 @@ bool readEntry(Reader& in, PreviewManifest::Entry& entry)
     quint16 kind = 0;
     qint32 width = 0;
     qint32 height = 0;
-    if (!in.text(entry.name) || !in.number(entry.record.stamp.size) ||
-        !in.number(entry.record.stamp.modified) || !in.number(kind) || !in.number(width) ||
-        !in.number(height) || kind < quint16(PreviewKind::Fits) ||
+    FileStamp& stamp = entry.record.stamp;
+    if (!in.text(entry.name) || !in.number(stamp.size) || !in.number(stamp.modified) ||
+        !in.number(stamp.changed) || !in.number(stamp.file) || !in.number(kind) ||
+        !in.number(width) || !in.number(height) || kind < quint16(PreviewKind::Fits) ||
         kind > quint16(PreviewKind::Undecodable)) {
         return false;
     }
@@ -144,6 +145,8 @@ IoResult SavePreviewManifest(const QString& path, const QList<ManifestGroup>& gr
             putText(bytes, name);
             put(bytes, record.stamp.size);
             put(bytes, record.stamp.modified);
+            put(bytes, record.stamp.changed);
+            put(bytes, record.stamp.file);
             put(bytes, quint16(record.kind));
             put(bytes, qint32(record.shown.width()));
             put(bytes, qint32(record.shown.height()));

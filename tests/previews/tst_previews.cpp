@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -131,6 +132,8 @@ private slots:
     void undecodableSourcesShowThemselves();
     void smallImagesLeaveNoPreviewFolder();
     void unchangedSourcesAreReused();
+    void replacedSourceGetsAFreshPreview_data();
+    void replacedSourceGetsAFreshPreview();
     void damagedManifestOnlyCostsTheWork();
     void previewFolderNeverTakesAUserName();
     void previewFolderIsNeverAGroup();
@@ -307,6 +310,46 @@ void TestPreviews::unchangedSourcesAreReused()
     QVERIFY(QFileInfo::exists(previews + u"/G/kept.jpg.jpg"_s));
 }
 
+void TestPreviews::replacedSourceGetsAFreshPreview_data()
+{
+    QTest::addColumn<bool>("renamedOver");
+    QTest::newRow("written over") << false;
+    QTest::newRow("renamed over") << true;
+}
+
+// A copy that keeps the file time (cp -p, an unpacked archive, a restored
+// backup) can put another image of the same size in the place of one.
+void TestPreviews::replacedSourceGetsAFreshPreview()
+{
+    QFETCH(bool, renamedOver);
+    Work work;
+    const QString source = work.path() + u"/G/badge.bmp"_s;
+    work.put(u"G/badge.bmp"_s, encoded(filled(300, 300, Qt::red), "bmp"));
+    QVERIFY(MakePreviews(work.path(), groupsOf(work.path())).result.ok());
+    const QString preview = work.path() + u"/corvane-previews/G/badge.bmp.png"_s;
+    QCOMPARE(QImage(preview).pixelColor(40, 40), QColor(Qt::red));
+
+    const QDateTime time = modified(source);
+    const QByteArray blue = encoded(filled(300, 300, Qt::blue), "bmp");
+    QCOMPARE(blue.size(), test::readFile(source).size());
+    QTest::qWait(50); // past a tick of the file system's coarse clock
+    const QString written = renamedOver ? work.path() + u"/blue.bmp"_s : source;
+    test::writeFile(written, blue);
+    {
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    if (renamedOver)
+        QVERIFY(std::rename(QFile::encodeName(written).constData(),
+                            QFile::encodeName(source).constData()) == 0);
+    QCOMPARE(modified(source), time);
+
+    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QCOMPARE(QImage(preview).pixelColor(40, 40), QColor(Qt::blue));
+}
+
 void TestPreviews::damagedManifestOnlyCostsTheWork()
 {
     Work work;
@@ -318,7 +361,7 @@ void TestPreviews::damagedManifestOnlyCostsTheWork()
 
     for (const QByteArray& damaged :
          {QByteArray(), good.left(good.size() - 3), QByteArray(good + "x"),
-          QByteArray("CVP3 and then nonsense")}) {
+          QByteArray("CVP4 and then nonsense")}) {
         test::writeFile(marker, damaged);
         const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
