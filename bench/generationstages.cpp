@@ -51,6 +51,11 @@ struct Library
     {
         return folders.workFolder(prefix) + u'/' + group;
     }
+    // Looked up again each time, as each generation does.
+    PreviewPlace previewPlace() const
+    {
+        return FindPreviewFolder(folders.workFolder(prefix), folders.previewManifest(prefix));
+    }
 };
 
 bool fail(const QString& message)
@@ -85,7 +90,9 @@ QString joinedMenus(const Library& library, qsizetype fileLimit)
 // each benchmark times its own stage only.
 bool prepare(Library& library)
 {
-    library.groups = ListWorkFolder(library.folders.workFolder(library.prefix)).groups;
+    library.groups = ListWorkFolder(library.folders.workFolder(library.prefix),
+                                    library.previewPlace().folderName)
+                         .groups;
     if (library.groups.isEmpty())
         return fail(QStringLiteral("no image groups in %1")
                         .arg(library.folders.workFolder(library.prefix)));
@@ -115,8 +122,9 @@ void countImages(benchmark::State& state, qsizetype images)
 void listing(benchmark::State& state, const Library* library)
 {
     for (auto _ : state) {
-        const QStringList groups =
-            ListWorkFolder(library->folders.workFolder(library->prefix)).groups;
+        const QStringList groups = ListWorkFolder(library->folders.workFolder(library->prefix),
+                                                  library->previewPlace().folderName)
+                                       .groups;
         for (const QString& group : groups) {
             GroupFileList listed = ListGroupFiles(library->groupFolder(group));
             benchmark::DoNotOptimize(listed);
@@ -134,7 +142,7 @@ void previews(benchmark::State& state, const Library* library)
     for (qsizetype g = 0; g < library->groups.size(); ++g)
         groups.append({library->groups.at(g), library->files.at(g)});
     for (auto _ : state) {
-        const PreviewSet set = MakePreviews(library->folders.workFolder(library->prefix), groups);
+        const PreviewSet set = MakePreviews(library->previewPlace(), groups);
         if (!set.result.ok())
             state.SkipWithError(qPrintable(set.result.message()));
         benchmark::DoNotOptimize(set);

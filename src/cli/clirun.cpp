@@ -5,6 +5,7 @@
 #include "generator/addresshint.h"
 #include "generator/earlierplugin.h"
 #include "generator/generation.h"
+#include "generator/publishedimages.h"
 #include "generator/publishingnote.h"
 #include "workspace/groupcopy.h"
 #include "workspace/pluginprefix.h"
@@ -130,7 +131,8 @@ std::optional<int> Run::fillWorkFolder()
     // The work folder's groups become the images folder's: what it no longer
     // holds is not published in the next version either.
     const GroupsCopy copy =
-        CopyGroups(m_imagesFolder, m_workFolder, GroupSync::Mirror, m_context.stop.request());
+        CopyGroups(m_imagesFolder, m_workFolder, GroupSync::Mirror, m_context.stop.request(),
+                   PluginPreviewFolder(m_folders, m_request.prefix));
     if (copy.stopped)
         return stopped();
     if (!copy.result.ok())

@@ -4,16 +4,11 @@
 #include "archive/archiveextract.h"
 #include "archive/archivepath.h"
 #include "generator/pluginfile.h"
-#include "previews/previewkind.h"
-#include "previews/previews.h"
-#include "scan/folderlisting.h"
 #include "textutil/textfile.h"
 #include "workspace/imagecopy.h"
 #include "workspace/pluginprefix.h"
 
 #include <QDir>
-#include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
 namespace corvane {
@@ -71,43 +66,6 @@ EarlierPlugin moveIntoPlace(EarlierPlugin opened, const QString& staged, const Q
     return opened;
 }
 
-// A ZIP, or the folder WordPress installed from it, holds the previews folder
-// without the marker that tells it from a group (the marker is hidden, and
-// never published); a folder that holds
-// nothing but a preview of each of the plugin's images, in the previews
-// folder's shape, gets it back, empty: the next run makes the previews anew.
-IoResult markRestoredPreviews(const QString& work)
-{
-    const QDir root(work);
-    const QString base = kPreviewFolderName.toString();
-    const QString mediaMark = u'.' + QString::number(kMediaPreviewEdge);
-    for (const QString& name :
-         root.entryList({base, base + u"-*"}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString folder = root.filePath(name);
-        bool previews = true;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (previews && it.hasNext()) {
-            const QString relative = QDir(folder).relativeFilePath(it.next());
-            const qsizetype dot = relative.lastIndexOf(u'.');
-            QString image = dot < 0 ? QString() : relative.first(dot);
-            // A Media tab preview carries the edge it was made for before its type.
-            if (image.endsWith(mediaMark) && !QFileInfo(root.filePath(image)).isFile())
-                image.chop(mediaMark.size());
-            previews = relative.count(u'/') == 1 && dot > 0 &&
-                       (relative.sliced(dot) == u".png" || relative.sliced(dot) == u".jpg") &&
-                       QFileInfo(root.filePath(image)).isFile();
-        }
-        if (!previews)
-            continue;
-        const QString marker = folder + u'/' + kGeneratedFolderMarker;
-        if (QFile file(marker); !file.open(QIODevice::WriteOnly))
-            return IoResult::failure(
-                QStringLiteral("Cannot write %1: %2").arg(DisplayPath(marker), file.errorString()));
-    }
-    return IoResult::success();
-}
-
 class Staging
 {
 public:
@@ -159,8 +117,6 @@ EarlierPlugin openFolder(const QString& path, const AppFolders& folders, const S
     if (!copy.result.ok())
         return failed(copy.result.message());
     opened.skipped = copy.skipped;
-    if (const IoResult marked = markRestoredPreviews(staging.folder()); !marked.ok())
-        return failed(marked.message());
     return moveIntoPlace(opened, staging.folder(), work);
 }
 
@@ -196,8 +152,6 @@ EarlierPlugin openArchive(const QString& path, const AppFolders& folders, Proces
     EarlierPlugin opened = readFields(path, unpackedFolder + u'/' + kPluginFile, prefix);
     if (opened.status != Status::Opened)
         return opened;
-    if (const IoResult marked = markRestoredPreviews(unpackedFolder); !marked.ok())
-        return failed(marked.message());
     return moveIntoPlace(opened, unpackedFolder, folders.workFolder(prefix));
 }
 

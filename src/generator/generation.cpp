@@ -10,6 +10,7 @@
 #include "generator/templatefile.h"
 #include "previews/buttonicon.h"
 #include "previews/previews.h"
+#include "scan/folderlisting.h"
 #include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textbuffer.h"
@@ -89,6 +90,7 @@ private:
     QList<ImageGroup> m_groups;
     QStringList m_published;
     QStringList m_leftOut;
+    PreviewPlace m_previewPlace;
     PreviewSet m_previews;
 };
 
@@ -179,7 +181,8 @@ IoResult Run::writeStylesheet()
 
 IoResult Run::listImageGroups()
 {
-    PublishedImages images = ListPublishedImages(m_workFolder);
+    m_previewPlace = FindPreviewFolder(m_workFolder, m_folders.previewManifest(m_request.prefix));
+    PublishedImages images = ListPublishedImages(m_workFolder, m_previewPlace.folderName);
     if (!images.result.ok())
         return images.result;
     m_leftOut = std::move(images.leftOut);
@@ -196,7 +199,13 @@ IoResult Run::makePreviews()
         images += group.files.size();
     m_progress.stage(images == 1 ? QStringLiteral("making the preview of 1 image")
                                  : QStringLiteral("making the previews of %1 images").arg(images));
-    m_previews = MakePreviews(m_workFolder, m_groups);
+    m_previews = MakePreviews(m_previewPlace, m_groups);
+    // The last run's record is not needed any more.
+    m_previewPlace.manifest = PreviewManifest();
+    if (!m_previews.foreign.isEmpty()) {
+        m_leftOut += m_previews.foreign;
+        SortNames(m_leftOut);
+    }
     return m_previews.result;
 }
 

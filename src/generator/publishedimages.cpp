@@ -1,5 +1,6 @@
 #include "generator/publishedimages.h"
 
+#include "previews/previews.h"
 #include "scan/folderlisting.h"
 
 namespace corvane {
@@ -18,10 +19,10 @@ qsizetype PublishedImages::imageCount() const
     return count;
 }
 
-PublishedImages ListPublishedImages(const QString& workFolder)
+PublishedImages ListPublishedImages(const QString& workFolder, const QString& previewFolder)
 {
     PublishedImages images;
-    const WorkFolderEntries entries = ListWorkFolder(workFolder);
+    const WorkFolderEntries entries = ListWorkFolder(workFolder, previewFolder);
     for (const QString& other : entries.others) {
         if (!IsGeneratedFile(other))
             images.leftOut.append(other);
@@ -41,6 +42,17 @@ PublishedImages ListPublishedImages(const QString& workFolder)
     }
     SortNames(images.leftOut);
     return images;
+}
+
+QString PluginPreviewFolder(const AppFolders& folders, const QString& prefix)
+{
+    return FindPreviewFolder(folders.workFolder(prefix), folders.previewManifest(prefix))
+        .folderName;
+}
+
+PublishedImages ListPluginImages(const AppFolders& folders, const QString& prefix)
+{
+    return ListPublishedImages(folders.workFolder(prefix), PluginPreviewFolder(folders, prefix));
 }
 
 } // namespace corvane

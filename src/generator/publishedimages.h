@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ioresult.h"
+#include "workspace/appfolders.h"
 
 #include <QList>
 #include <QString>
@@ -31,8 +32,16 @@ struct PublishedImages
     qsizetype imageCount() const;
 };
 
-// Lists the work folder as a generation does. Fails when a group folder cannot
-// be listed, naming it.
-PublishedImages ListPublishedImages(const QString& workFolder);
+// Lists the work folder as a generation does: previewFolder, the name of its
+// previews folder (see FindPreviewFolder), is neither a group nor left out.
+// Fails when a group folder cannot be listed, naming it.
+PublishedImages ListPublishedImages(const QString& workFolder, const QString& previewFolder);
+
+// The name of the previews folder in the work folder of the plugin with this
+// prefix, found as a generation finds it; empty when there is none.
+QString PluginPreviewFolder(const AppFolders& folders, const QString& prefix);
+
+// ListPublishedImages for the work folder of the plugin with this prefix.
+PublishedImages ListPluginImages(const AppFolders& folders, const QString& prefix);
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #include "previews/previewimage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -41,6 +42,11 @@ bool longerThan(QSize size, int edge)
 
 IoResult writeImage(const QImage& image, const QString& target, bool png)
 {
+    // A link in the preview's place is replaced, never written through.
+    const QFileInfo existing(target);
+    if ((existing.isSymLink() || existing.isJunction()) && !QFile::remove(target))
+        return IoResult::failure(
+            QStringLiteral("Cannot replace the link %1").arg(DisplayPath(target)));
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
         return IoResult::failure(

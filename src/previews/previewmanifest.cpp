@@ -1,7 +1,10 @@
 #include "previews/previewmanifest.h"
 
+#include "textutil/textfile.h"
+
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <cstring>
 #include <limits>
 
@@ -11,7 +14,7 @@ namespace {
 
 // In the machine's own byte order: a manifest carried to a machine of the
 // other order reads as foreign, and is made again.
-constexpr quint32 kMagic = 0x43565035; // "CVP5"
+constexpr quint32 kMagic = 0x43565036; // "CVP6"
 
 class Reader
 {
@@ -27,6 +30,12 @@ public:
         return true;
     }
 
+    bool stamp(FileStamp& value)
+    {
+        return number(value.size) && number(value.modified) && number(value.changed) &&
+               number(value.file);
+    }
+
     bool text(QStringView& value)
     {
         quint32 length = 0;
@@ -39,6 +48,8 @@ public:
         m_at += 2 * qsizetype(length);
         return true;
     }
+
+    bool name(QStringView& value) { return text(value) && IsPlainName(value); }
 
     bool atEnd() const { return m_at == m_bytes.size(); }
     qsizetype position() const { return m_at; }
@@ -55,11 +66,10 @@ bool readEntry(Reader& in, PreviewManifest::Entry& entry)
     quint16 kind = 0;
     qint32 width = 0;
     qint32 height = 0;
-    FileStamp& stamp = entry.record.stamp;
-    if (!in.text(entry.name) || !in.number(stamp.size) || !in.number(stamp.modified) ||
-        !in.number(stamp.changed) || !in.number(stamp.file) || !in.number(kind) ||
+    if (!in.name(entry.name) || !in.stamp(entry.record.stamp) || !in.number(kind) ||
         !in.number(width) || !in.number(height) || kind < quint16(PreviewKind::Fits) ||
-        kind > quint16(PreviewKind::Undecodable)) {
+        kind > quint16(PreviewKind::Undecodable) || !in.stamp(entry.record.preview) ||
+        !in.stamp(entry.record.mediaPreview)) {
         return false;
     }
     entry.record.kind = PreviewKind(kind);
@@ -72,6 +82,14 @@ template <typename T> void put(QByteArray& out, T value)
     out.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
+void putStamp(QByteArray& out, const FileStamp& stamp)
+{
+    put(out, stamp.size);
+    put(out, stamp.modified);
+    put(out, stamp.changed);
+    put(out, stamp.file);
+}
+
 void putText(QByteArray& out, const QString& text)
 {
     put(out, quint32(text.size()));
@@ -80,11 +98,22 @@ void putText(QByteArray& out, const QString& text)
 
 } // namespace
 
+bool IsPlainName(QStringView name)
+{
+    if (name.isEmpty() || name == u"." || name == u"..")
+        return false;
+    for (const QChar c : name) {
+        if (c == u'/' || c == u'\\' || c.unicode() == 0)
+            return false;
+    }
+    return true;
+}
+
 PreviewManifest PreviewManifest::load(const QString& path)
 {
     PreviewManifest manifest;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return manifest;
     // Read into an array of its own size: the record of 100,000 images is
     // several megabytes, and readAll() would round the array up to a power of two.
@@ -96,12 +125,15 @@ PreviewManifest PreviewManifest::load(const QString& path)
     Reader in(manifest.m_bytes);
     quint32 magic = 0;
     quint32 groups = 0;
-    if (!in.number(magic) || magic != kMagic || !in.number(groups))
+    FileIdentity& folder = manifest.m_folderIdentity;
+    if (!in.number(magic) || magic != kMagic || !in.name(manifest.m_folderName) ||
+        !in.number(folder.device) || !in.number(folder.file) || !in.number(groups))
         return {};
+    folder.exists = true;
     for (quint32 g = 0; g < groups; ++g) {
         Group group;
         quint32 count = 0;
-        if (!in.text(group.name) || !in.number(count))
+        if (!in.name(group.name) || !in.number(count))
             return {};
         group.first = manifest.m_entryAt.size();
         group.count = qsizetype(count);
@@ -130,11 +162,15 @@ PreviewManifest::Entry PreviewManifest::entry(qsizetype index) const
     return entry;
 }
 
-IoResult SavePreviewManifest(const QString& path, const QList<ManifestGroup>& groups,
+IoResult SavePreviewManifest(const QString& path, const QString& folderName,
+                             const FileIdentity& folderIdentity, const QList<ManifestGroup>& groups,
                              const QList<SourceRecord>& records)
 {
     QByteArray bytes;
     put(bytes, kMagic);
+    putText(bytes, folderName);
+    put(bytes, folderIdentity.device);
+    put(bytes, folderIdentity.file);
     put(bytes, quint32(groups.size()));
     qsizetype next = 0;
     for (const ManifestGroup& group : groups) {
@@ -143,22 +179,20 @@ IoResult SavePreviewManifest(const QString& path, const QList<ManifestGroup>& gr
         for (const QString& name : *group.files) {
             const SourceRecord& record = records.at(next++);
             putText(bytes, name);
-            put(bytes, record.stamp.size);
-            put(bytes, record.stamp.modified);
-            put(bytes, record.stamp.changed);
-            put(bytes, record.stamp.file);
+            putStamp(bytes, record.stamp);
             put(bytes, quint16(record.kind));
             put(bytes, qint32(record.shown.width()));
             put(bytes, qint32(record.shown.height()));
+            putStamp(bytes, record.preview);
+            putStamp(bytes, record.mediaPreview);
         }
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
         return IoResult::failure(
-            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(path), file.errorString()));
-    }
-    return IoResult::success();
+            QStringLiteral("Cannot create the folder %1").arg(DisplayPath(folder)));
+    return SaveFileAtomically(path, bytes);
 }
 
 } // namespace corvane

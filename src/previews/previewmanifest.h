@@ -3,6 +3,7 @@
 #include "base/ioresult.h"
 #include "previews/filestamp.h"
 #include "previews/previewkind.h"
+#include "scan/fileattributes.h"
 
 #include <QByteArray>
 #include <QList>
@@ -17,13 +18,19 @@ struct SourceRecord
     FileStamp stamp;
     PreviewKind kind = PreviewKind::Fits;
     QSize shown; // as a browser shows the source; invalid where it was never learnt
+    // The previews as they were written: a preview that is no longer that
+    // very file was not written by Corvane, or was changed since.
+    FileStamp preview;
+    FileStamp mediaPreview;
 };
 
-// What the last run found for each source, as the previews folder's marker
-// file keeps it. Reading it must cost far less than looking at the images
-// again, so the names are views into the file's bytes, in the file's order,
-// which is the listing's; an entry is read from those bytes when it is asked
-// for, so that a record of 100,000 images holds little besides its bytes.
+// What the last run found for each source and wrote for it, in a file that
+// Corvane keeps outside the work folder. Reading it must cost far less than
+// looking at the images again, so the names are views into the file's bytes,
+// in the file's order, which is the listing's; an entry is read from those
+// bytes when it is asked for, so that a record of 100,000 images holds little
+// besides its bytes. Every name is one plain path segment; a manifest that
+// holds any other is damaged.
 class PreviewManifest
 {
 public:
@@ -43,12 +50,18 @@ public:
     // costs the work it would have saved.
     static PreviewManifest load(const QString& path);
 
+    bool isEmpty() const { return m_folderName.isEmpty(); }
+    // The previews folder (a name in the work folder) and which folder it was.
+    QStringView folderName() const { return m_folderName; }
+    const FileIdentity& folderIdentity() const { return m_folderIdentity; }
     const QList<Group>& groups() const { return m_groups; }
     qsizetype entryCount() const { return m_entryAt.size(); }
     Entry entry(qsizetype index) const;
 
 private:
     QByteArray m_bytes;
+    QStringView m_folderName;
+    FileIdentity m_folderIdentity;
     QList<Group> m_groups;
     QList<quint32> m_entryAt; // where each entry starts in m_bytes
 };
@@ -60,7 +73,12 @@ struct ManifestGroup
 };
 
 // Writes the records (one per file, group by group) for the next run.
-IoResult SavePreviewManifest(const QString& path, const QList<ManifestGroup>& groups,
+IoResult SavePreviewManifest(const QString& path, const QString& folderName,
+                             const FileIdentity& folderIdentity, const QList<ManifestGroup>& groups,
                              const QList<SourceRecord>& records);
+
+// Whether a name can be one segment of a path inside a folder: not empty, not
+// "." or "..", no separator and no NUL.
+bool IsPlainName(QStringView name);
 
 } // namespace corvane

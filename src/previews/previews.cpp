@@ -3,6 +3,7 @@
 #include "previews/filestamp.h"
 #include "previews/previewimage.h"
 #include "previews/previewmanifest.h"
+#include "scan/fileattributes.h"
 #include "scan/folderlisting.h"
 
 #include <QDir>
@@ -20,20 +21,90 @@ namespace corvane {
 
 namespace {
 
-// A folder of the work folder that no user group holds: the one of an earlier
-// run, so that its previews are reused, or else the first free name.
-QString choosePreviewFolder(const QString& workFolder)
+// What earlier versions kept inside the previews folder; it is neither
+// trusted nor published, and goes when the folder is tidied.
+const QString kOldMarker = QStringLiteral(".corvane-previews");
+
+bool isLink(const QFileInfo& entry)
+{
+    return entry.isSymLink() || entry.isJunction();
+}
+
+bool isRealFolder(const QFileInfo& entry)
+{
+    return !isLink(entry) && entry.isDir();
+}
+
+bool isRealFile(const QFileInfo& entry)
+{
+    return !isLink(entry) && entry.isFile();
+}
+
+QFileInfoList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+// Whether anything, a dangling link included, has this path.
+bool entryExists(const QString& path)
+{
+    return ReadFileIdentity(path, Links::DoNotFollow).exists;
+}
+
+// "corvane-previews", "corvane-previews-2", ...: 0 for any other name.
+int previewFolderNumber(const QString& name)
 {
     const QString base = kPreviewFolderName.toString();
-    const QDir work(workFolder);
-    for (const QString& name :
-         work.entryList({base, base + u"-*"}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (IsGeneratedFolder(work.filePath(name)))
-            return name;
+    if (name == base)
+        return 1;
+    if (!name.startsWith(base + u'-') || name.size() > base.size() + 10)
+        return 0;
+    bool ok = false;
+    const QString digits = name.sliced(base.size() + 1);
+    const int number = digits.toInt(&ok);
+    return ok && number >= 2 && digits == QString::number(number) ? number : 0;
+}
+
+// The names Corvane gives previews: the source's name, for a Media tab
+// preview the edge it was made for, and the preview's own extension.
+bool isPreviewFileName(const QString& name)
+{
+    if (!name.endsWith(u".png") && !name.endsWith(u".jpg"))
+        return false;
+    const QString source = name.chopped(4);
+    const QString mediaMark = u'.' + QString::number(kMediaPreviewEdge);
+    return HasImageExtension(source) ||
+           (source.endsWith(mediaMark) && HasImageExtension(source.chopped(mediaMark.size())));
+}
+
+// A previews folder whose record is lost (a plugin's ZIP opened again, a work
+// folder copied from elsewhere) still looks like one: group folders of
+// previews, the marker of earlier versions, and nothing else.
+bool holdsOnlyPreviews(const QString& folder)
+{
+    bool anyPreview = false;
+    for (const QFileInfo& entry : entriesOf(folder)) {
+        if (entry.fileName() == kOldMarker && isRealFile(entry))
+            continue;
+        if (!isRealFolder(entry) || IsHiddenOrSystem(entry))
+            return false;
+        for (const QFileInfo& file : entriesOf(entry.filePath())) {
+            if (!isRealFile(file) || !isPreviewFileName(file.fileName()))
+                return false;
+            anyPreview = true;
+        }
     }
+    return anyPreview;
+}
+
+// The first name that nothing in the work folder has.
+QString freePreviewFolder(const QString& workFolder)
+{
+    const QString base = kPreviewFolderName.toString();
     for (int n = 1;; ++n) {
         const QString name = n == 1 ? base : base + u'-' + QString::number(n);
-        if (!QFileInfo::exists(work.filePath(name)))
+        if (!entryExists(workFolder + u'/' + name))
             return name;
     }
 }
@@ -49,7 +120,7 @@ struct Job
 
 struct JobResult
 {
-    // The flag takes the record's padding: 32 bytes, not 40.
+    // The flag takes the tail padding of the record, where it has any.
     [[no_unique_address]] SourceRecord record;
     bool reused = false;
 };
@@ -61,15 +132,17 @@ struct JobFailure
     IoResult written;
 };
 
-// The previews folder with its marker and a folder per group, made when the
-// first preview needs them, so that a library of small images leaves no trace
-// in the work folder. Every worker may ask at once; one lock guards it.
+// The previews folder and a folder per group, made when the first preview
+// needs them, so that a library of small images leaves no trace in the work
+// folder. Every worker may ask at once; one lock guards it.
 class PreviewFolder
 {
 public:
     PreviewFolder(QString path, bool exists) : m_path(std::move(path)), m_exists(exists) {}
 
-    // The folder, with its marker, and the group's folder inside it.
+    // The folder and the group's folder inside it; a link in the place of a
+    // group's folder is taken away, never followed: what it leads to stays as
+    // it is.
     IoResult prepareGroup(const QString& group);
     bool exists();
 
@@ -87,18 +160,9 @@ IoResult PreviewFolder::prepareGroup(const QString& group)
     if (!m_made.ok())
         return m_made;
     if (!m_exists) {
-        if (!QDir().mkpath(m_path)) {
+        if (!QDir().mkdir(m_path)) {
             m_made = IoResult::failure(
                 QStringLiteral("Cannot create the folder %1").arg(DisplayPath(m_path)));
-            return m_made;
-        }
-        // The marker goes in before any preview, so that no later run can
-        // take this folder for an image group.
-        const QString marker = m_path + u'/' + kGeneratedFolderMarker;
-        QFile file(marker);
-        if (!QFileInfo::exists(marker) && !file.open(QIODevice::WriteOnly)) {
-            m_made = IoResult::failure(
-                QStringLiteral("Cannot write %1: %2").arg(DisplayPath(marker), file.errorString()));
             return m_made;
         }
         m_exists = true;
@@ -106,6 +170,15 @@ IoResult PreviewFolder::prepareGroup(const QString& group)
     if (m_groups.contains(group))
         return IoResult::success();
     const QString folder = m_path + u'/' + group;
+    const QFileInfo entry(folder);
+    if (isLink(entry) && !QFile::remove(folder) && !QDir().rmdir(folder))
+        return IoResult::failure(
+            QStringLiteral("Cannot replace the link %1").arg(DisplayPath(folder)));
+    if (!isLink(entry) && entry.exists() && !entry.isDir()) {
+        return IoResult::failure(QStringLiteral("Cannot create the folder %1: a file of that name "
+                                                "is in its place")
+                                     .arg(DisplayPath(folder)));
+    }
     if (!QDir().mkpath(folder))
         return IoResult::failure(
             QStringLiteral("Cannot create the folder %1").arg(DisplayPath(folder)));
@@ -122,42 +195,53 @@ bool PreviewFolder::exists()
 class PreviewRun
 {
 public:
-    PreviewRun(const QString& workFolder, const QList<ImageGroup>& groups)
-        : m_workFolder(workFolder), m_groups(groups)
+    PreviewRun(const PreviewPlace& place, const QList<ImageGroup>& groups)
+        : m_workFolder(place.workFolder), m_place(place), m_previous(place.manifest),
+          m_groups(groups)
     {
     }
 
     PreviewSet run();
 
 private:
+    QString previewName(qsizetype group, qsizetype file, PreviewKind kind) const
+    {
+        return m_groups.at(group).files.at(file) + PreviewSuffix(kind);
+    }
+    QString mediaPreviewName(qsizetype group, qsizetype file, PreviewKind kind) const
+    {
+        return m_groups.at(group).files.at(file) + MediaPreviewSuffix(kind);
+    }
     QString previewPath(qsizetype group, qsizetype file, PreviewKind kind) const
     {
         return m_folderName + u'/' + m_groups.at(group).name + u'/' +
-               m_groups.at(group).files.at(file) + PreviewSuffix(kind);
+               previewName(group, file, kind);
     }
     QString mediaPreviewPath(qsizetype group, qsizetype file, PreviewKind kind) const
     {
         return m_folderName + u'/' + m_groups.at(group).name + u'/' +
-               m_groups.at(group).files.at(file) + MediaPreviewSuffix(kind);
+               mediaPreviewName(group, file, kind);
     }
     void planJobs();
     JobResult process(const Job& job, PreviewFolder& folder, IoResult& written) const;
     // The failures come in the jobs' order.
     QList<JobFailure> processAll(QList<JobResult>& results, PreviewFolder& folder) const;
-    void removeStalePreviews(const QList<JobResult>& results) const;
+    bool tidy(const QList<JobResult>& results, PreviewSet& set) const;
     IoResult saveManifest(const QList<JobResult>& results) const;
 
     const QString& m_workFolder;
+    const PreviewPlace& m_place;
+    PreviewManifest m_previous;
     const QList<ImageGroup>& m_groups;
     QString m_folderName;
     QString m_folder;
-    PreviewManifest m_previous;
     QList<Job> m_jobs;
 };
 
 // One job per file, each paired with the last run's entry for it. Both lists
 // come in the listing's order, so the entry is nearly always at the same
-// place; a group whose files changed is looked up by name.
+// place; a group whose files changed is looked up by name. Only a name that
+// equals one of the listing's is ever used.
 void PreviewRun::planJobs()
 {
     QHash<QStringView, qsizetype> previousGroups;
@@ -190,21 +274,23 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
     const ImageGroup& group = m_groups.at(job.group);
     const QString& name = group.files.at(job.file);
     const QString source = m_workFolder + u'/' + group.name + u'/' + name;
+    const QString groupFolder = m_folder + u'/' + group.name;
     JobResult result;
     QByteArray head;
     if (job.previous >= 0) {
-        // Most sources are as the last run found them: their stamp decides.
+        // Most sources are as the last run found them: their stamp, and those
+        // of the previews made for them, decide.
         result.record.stamp = ReadFileStamp(source);
         const SourceRecord before = m_previous.entry(job.previous).record;
-        const auto present = [&](const QString& path) {
-            return QFileInfo::exists(m_workFolder + u'/' + path);
+        const auto unchanged = [&](const QString& preview, const FileStamp& wrote) {
+            return ReadFileStamp(groupFolder + u'/' + preview) == wrote;
         };
-        if (before.stamp == result.record.stamp &&
-            (!HasPreview(before.kind) || present(previewPath(job.group, job.file, before.kind))) &&
+        if (before.stamp.isFile() && before.stamp == result.record.stamp &&
+            (!HasPreview(before.kind) ||
+             unchanged(previewName(job.group, job.file, before.kind), before.preview)) &&
             (!HasMediaPreview(before.kind, before.shown) ||
-             present(mediaPreviewPath(job.group, job.file, before.kind)))) {
-            result.record.kind = before.kind;
-            result.record.shown = before.shown;
+             unchanged(mediaPreviewName(job.group, job.file, before.kind), before.mediaPreview))) {
+            result.record = before;
             result.reused = true;
             return result;
         }
@@ -224,13 +310,18 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
         result.record.kind = PreviewKind::Fits;
         return result;
     }
-    const PreviewResult preview =
-        WritePreviewImage(source, m_folder + u'/' + group.name + u'/' + name,
-                          [&] { return folder.prepareGroup(group.name); });
+    const PreviewResult preview = WritePreviewImage(
+        source, groupFolder + u'/' + name, [&] { return folder.prepareGroup(group.name); });
     result.record.kind = preview.kind;
     written = preview.written;
     if (preview.shown.isValid())
         result.record.shown = preview.shown;
+    if (HasPreview(preview.kind) && preview.written.ok()) {
+        const QString base = groupFolder + u'/' + name;
+        result.record.preview = ReadFileStamp(base + PreviewSuffix(preview.kind));
+        if (HasMediaPreview(preview.kind, result.record.shown))
+            result.record.mediaPreview = ReadFileStamp(base + MediaPreviewSuffix(preview.kind));
+    }
     return result;
 }
 
@@ -272,37 +363,69 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
     return failures;
 }
 
-void PreviewRun::removeStalePreviews(const QList<JobResult>& results) const
+// Goes through what the previews folder holds: this run's previews stay, the
+// previews that the last run made for sources that are gone are removed, when
+// they are still the very files it wrote, and everything else is named in the
+// set as foreign. Tells whether anything was removed.
+bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
 {
-    QList<bool> kept(m_previous.entryCount(), false);
-    QList<bool> keptMedia(m_previous.entryCount(), false);
+    QHash<QString, QSet<QString>> current;
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
-        const qsizetype previous = m_jobs.at(i).previous;
+        const Job& job = m_jobs.at(i);
         const SourceRecord& record = results.at(i).record;
-        if (previous >= 0 && m_previous.entry(previous).record.kind == record.kind) {
-            kept[previous] = true;
-            keptMedia[previous] = HasMediaPreview(record.kind, record.shown);
-        }
+        if (!HasPreview(record.kind))
+            continue;
+        QSet<QString>& names = current[m_groups.at(job.group).name];
+        names.insert(previewName(job.group, job.file, record.kind));
+        if (HasMediaPreview(record.kind, record.shown))
+            names.insert(mediaPreviewName(job.group, job.file, record.kind));
     }
+    QHash<QString, FileStamp> made;
     for (const PreviewManifest::Group& group : m_previous.groups()) {
-        bool removed = false;
         for (qsizetype e = group.first; e < group.first + group.count; ++e) {
             const PreviewManifest::Entry entry = m_previous.entry(e);
             const SourceRecord& record = entry.record;
             if (!HasPreview(record.kind))
                 continue;
-            const QString base = m_folder + u'/' + group.name + u'/' + entry.name;
-            if (!keptMedia.at(e))
-                QFile::remove(base + MediaPreviewSuffix(record.kind));
-            if (kept.at(e))
+            const QString base = group.name + u'/' + entry.name;
+            made.insert(base + PreviewSuffix(record.kind), record.preview);
+            if (HasMediaPreview(record.kind, record.shown))
+                made.insert(base + MediaPreviewSuffix(record.kind), record.mediaPreview);
+        }
+    }
+
+    bool removed = false;
+    for (const QFileInfo& entry : entriesOf(m_folder)) {
+        const QString name = entry.fileName();
+        if (!isRealFolder(entry)) {
+            if (name == kOldMarker && isRealFile(entry) && QFile::remove(entry.filePath()))
                 continue;
-            QFile::remove(base + PreviewSuffix(record.kind));
-            removed = true;
+            set.foreign.append(m_folderName + u'/' + name);
+            continue;
+        }
+        const QSet<QString> kept = current.value(name);
+        bool emptied = true;
+        for (const QFileInfo& file : entriesOf(entry.filePath())) {
+            if (kept.contains(file.fileName())) {
+                emptied = false;
+                continue;
+            }
+            const QString key = name + u'/' + file.fileName();
+            const auto wrote = made.constFind(key);
+            if (wrote != made.cend() && wrote->isFile() &&
+                ReadFileStamp(file.filePath()) == *wrote && QFile::remove(file.filePath())) {
+                removed = true;
+                continue;
+            }
+            emptied = false;
+            set.foreign.append(m_folderName + u'/' + key);
         }
         // Only succeeds once the folder is empty, which is the point.
-        if (removed)
-            QDir(m_folder).rmdir(group.name.toString());
+        if (emptied)
+            QDir(m_folder).rmdir(name);
     }
+    SortNames(set.foreign);
+    return removed;
 }
 
 IoResult PreviewRun::saveManifest(const QList<JobResult>& results) const
@@ -315,7 +438,8 @@ IoResult PreviewRun::saveManifest(const QList<JobResult>& results) const
     records.reserve(results.size());
     for (const JobResult& result : results)
         records.append(result.record);
-    return SavePreviewManifest(m_folder + u'/' + kGeneratedFolderMarker, groups, records);
+    return SavePreviewManifest(m_place.manifestFile, m_folderName,
+                               ReadFileIdentity(m_folder, Links::DoNotFollow), groups, records);
 }
 
 PreviewSet PreviewRun::run()
@@ -341,11 +465,10 @@ PreviewSet PreviewRun::run()
         return set;
     }
 
-    m_folderName = choosePreviewFolder(m_workFolder);
+    m_folderName =
+        m_place.folderName.isEmpty() ? freePreviewFolder(m_workFolder) : m_place.folderName;
     m_folder = m_workFolder + u'/' + m_folderName;
-    PreviewFolder folder(m_folder, IsGeneratedFolder(m_folder));
-    if (folder.exists())
-        m_previous = PreviewManifest::load(m_folder + u'/' + kGeneratedFolderMarker);
+    PreviewFolder folder(m_folder, !m_place.folderName.isEmpty());
     m_jobs.reserve(count);
     planJobs();
 
@@ -353,14 +476,15 @@ PreviewSet PreviewRun::run()
     const QList<JobFailure> failures = processAll(results, folder);
     if (!failures.isEmpty())
         set.result = failures.first().written;
-    // Every file matched one of the last run's entries, and no entry is left
-    // over: the folder and its record are as they should be.
+    // Every file matched one of the last run's entries, no entry is left over
+    // and nothing went: the record is as it should be.
     const bool unchanged =
-        m_previous.entryCount() == m_jobs.size() &&
+        !m_previous.isEmpty() && m_previous.entryCount() == m_jobs.size() &&
         std::all_of(results.cbegin(), results.cend(), [](const JobResult& r) { return r.reused; });
-    if (set.result.ok() && folder.exists() && !unchanged) {
-        removeStalePreviews(results);
-        set.result = saveManifest(results);
+    if (set.result.ok() && folder.exists()) {
+        const bool removed = tidy(results, set);
+        if (!unchanged || removed)
+            set.result = saveManifest(results);
     }
     // The last run's record and the jobs are let go before the lists of
     // previews are made: the largest of them never meet.
@@ -399,9 +523,39 @@ PreviewSet PreviewRun::run()
 
 } // namespace
 
-PreviewSet MakePreviews(const QString& workFolder, const QList<ImageGroup>& groups)
+PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifestFile)
 {
-    return PreviewRun(workFolder, groups).run();
+    PreviewPlace place{workFolder, manifestFile, {}, PreviewManifest::load(manifestFile)};
+    if (!place.manifest.isEmpty()) {
+        const QString name = place.manifest.folderName().toString();
+        bool isFolder = false;
+        const FileIdentity identity =
+            ReadFileIdentity(workFolder + u'/' + name, Links::DoNotFollow, &isFolder);
+        if (isFolder && identity == place.manifest.folderIdentity()) {
+            place.folderName = name;
+            return place;
+        }
+    }
+    place.manifest = {};
+    QList<std::pair<int, QString>> candidates;
+    for (const QFileInfo& entry : entriesOf(workFolder)) {
+        const int number = previewFolderNumber(entry.fileName());
+        if (number > 0 && isRealFolder(entry))
+            candidates.append({number, entry.fileName()});
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const auto& [number, name] : std::as_const(candidates)) {
+        if (holdsOnlyPreviews(workFolder + u'/' + name)) {
+            place.folderName = name;
+            break;
+        }
+    }
+    return place;
+}
+
+PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups)
+{
+    return PreviewRun(place, groups).run();
 }
 
 } // namespace corvane

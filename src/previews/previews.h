@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ioresult.h"
+#include "previews/previewmanifest.h"
 
 #include <QList>
 #include <QSize>
@@ -38,20 +39,41 @@ struct PreviewSet
     // "group/file" of each source that could not be decoded; its menu entry
     // shows the image itself.
     QStringList undecodable;
+    // Entries of the previews folder that Corvane did not make (relative to
+    // the work folder): left as they are, and never published.
+    QStringList foreign;
 };
 
-// The previews folder carries the listing's generated-folder marker, which
-// also remembers, for each source, what the last run found (size,
-// modification time, what became of it).
-//
+// Where the previews of one work folder lie, and what Corvane knows of them.
+struct PreviewPlace
+{
+    QString workFolder;
+    // Corvane's record of the previews it made: outside the work folder, so
+    // that nothing copied or unpacked into the work folder can stand in for it.
+    QString manifestFile;
+    // The previews folder of an earlier run, a name in the work folder; empty
+    // when there is none.
+    QString folderName;
+    // What the last run recorded, when it recorded this very folder.
+    PreviewManifest manifest;
+};
+
+// Finds the previews folder of an earlier run: the folder that the manifest
+// names, as long as it is still the same folder; otherwise a folder named like
+// a previews folder ("corvane-previews", "corvane-previews-2", ...) that holds
+// nothing but group folders of previews, as the ZIP of a plugin or a copied
+// work folder gives it. A folder that holds anything else is the user's.
+PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifestFile);
+
 // Learns every image's size (from its header, or from the last run's record)
 // and gives every image with an edge longer than a preview's a small preview of
 // its own, in one previews folder at the top of the work folder; images that
-// fit keep showing themselves, decided from their headers alone. A preview
-// whose source has the same size and modification time as at the last run is
-// kept as it is; previews of sources that are gone are removed. The work is
-// spread over every core. Fails only when a preview or the folder cannot be
-// written, naming the file.
-PreviewSet MakePreviews(const QString& workFolder, const QList<ImageGroup>& groups);
+// fit keep showing themselves, decided from their headers alone. A preview is
+// kept as it is when its source and the preview itself are the very files of
+// the last run, unchanged; the previews that Corvane made for sources that
+// are gone are removed, and nothing else. Nothing is written through a link.
+// The work is spread over every core. Fails only when a preview, the folder or
+// the manifest cannot be written, naming the file.
+PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups);
 
 } // namespace corvane

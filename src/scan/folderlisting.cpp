@@ -90,11 +90,6 @@ void SortNames(QStringList& names)
     names = std::move(sorted);
 }
 
-bool IsGeneratedFolder(const QString& folder)
-{
-    return QFileInfo(folder + u'/' + kGeneratedFolderMarker).isFile();
-}
-
 bool HasImageExtension(const QString& fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(u'.');
@@ -109,7 +104,7 @@ bool HasImageExtension(const QString& fileName)
     return false;
 }
 
-WorkFolderEntries ListWorkFolder(const QString& path)
+WorkFolderEntries ListWorkFolder(const QString& path, const QString& generatedFolder)
 {
     WorkFolderEntries entries;
     const QDir dir(path);
@@ -118,7 +113,7 @@ WorkFolderEntries ListWorkFolder(const QString& path)
     for (const QFileInfo& entry : allEntries(dir)) {
         // What the program made itself (the previews) is neither a group nor
         // something the user put there.
-        if (entry.isDir() && !isLink(entry) && IsGeneratedFolder(entry.filePath()))
+        if (!generatedFolder.isEmpty() && entry.fileName() == generatedFolder)
             continue;
         if (entry.isDir() && !isLink(entry) && !IsHiddenOrSystem(entry))
             entries.groups.append(entry.fileName());

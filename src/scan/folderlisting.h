@@ -5,14 +5,6 @@
 
 namespace corvane {
 
-// A folder directly in the work folder that holds a file of this name was
-// made by Corvane (its previews), not by the user: it is never an image group.
-// The name starts with a dot, so the file itself is never published.
-inline constexpr QStringView kGeneratedFolderMarker = u".corvane-previews";
-
-// Whether a folder carries kGeneratedFolderMarker.
-bool IsGeneratedFolder(const QString& folder);
-
 // The order of group and file names: case-insensitive ascending, ties broken by
 // the exact name, so that every platform lists the same names the same way.
 void SortNames(QStringList& names);
@@ -23,14 +15,15 @@ void SortNames(QStringList& names);
 bool HasImageExtension(const QString& fileName);
 
 // The first level of a work folder: the image groups (visible folders that are
-// not links and not generated) and every other entry but the generated
-// folders, both in name order.
+// not links) and every other entry, both in name order. The folder named
+// generatedFolder (the previews that Corvane made, when there is one) is
+// neither.
 struct WorkFolderEntries
 {
     QStringList groups;
     QStringList others;
 };
-WorkFolderEntries ListWorkFolder(const QString& path);
+WorkFolderEntries ListWorkFolder(const QString& path, const QString& generatedFolder = {});
 
 // One group folder's images: the visible regular files directly inside it
 // whose extension is an image's, in name order. Every other entry (hidden

@@ -782,7 +782,8 @@ void MainWindow::listPublishing()
             m_watcher->removePaths(old);
         m_watcher->addPaths(watched);
     });
-    watcher->setFuture(QtConcurrent::run([workFolder] { return ListPublishedImages(workFolder); }));
+    watcher->setFuture(QtConcurrent::run(
+        [folders = m_folders, prefix = m_prefix] { return ListPluginImages(folders, prefix); }));
 }
 
 void MainWindow::showPublishing(bool workFolderExists, const PublishedImages& images)

@@ -93,6 +93,16 @@ QString AppFolders::templateFile(const QString& fileName) const
     return m_templateFolder + u'/' + fileName;
 }
 
+QString AppFolders::recordsFolder() const
+{
+    return pluginFolder() + u"/.corvane";
+}
+
+QString AppFolders::previewManifest(const QString& prefix) const
+{
+    return recordsFolder() + u'/' + prefix + u".previews";
+}
+
 IoResult AppFolders::createDataFolders() const
 {
     if (m_portable)

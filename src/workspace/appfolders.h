@@ -44,6 +44,11 @@ public:
     QString workFolder(const QString& prefix) const;
     QString outputFolder() const;
     QString templateFile(const QString& fileName) const;
+    // Corvane's own records of a work folder (what it made there) lie beside
+    // the work folders, never inside one: nothing copied or unpacked into a
+    // work folder can stand in for them.
+    QString recordsFolder() const;
+    QString previewManifest(const QString& prefix) const;
 
     // An installed program makes plugin/ and output/ in the user's data folder
     // on first use; a portable folder is used as it is.

@@ -93,7 +93,7 @@ private:
 };
 
 GroupsCopy copyInto(const QString& source, const QString& workFolder, const QString& groupName,
-                    GroupSync sync, const StopRequest& stop)
+                    GroupSync sync, const StopRequest& stop, const QString& previewFolder = {})
 {
     GroupsCopy copy;
     const Staging staging(workFolder);
@@ -111,7 +111,7 @@ GroupsCopy copyInto(const QString& source, const QString& workFolder, const QStr
     if (copy.result = staging.moveIn(copy); !copy.result.ok())
         return copy;
     if (sync == GroupSync::Mirror) {
-        for (const QString& group : ListWorkFolder(workFolder).groups) {
+        for (const QString& group : ListWorkFolder(workFolder, previewFolder).groups) {
             if (copy.groups.contains(group, kFileNameCase))
                 continue;
             if (!QDir(workFolder + u'/' + group).removeRecursively()) {
@@ -130,9 +130,9 @@ GroupsCopy copyInto(const QString& source, const QString& workFolder, const QStr
 } // namespace
 
 GroupsCopy CopyGroups(const QString& source, const QString& workFolder, GroupSync sync,
-                      const StopRequest& stop)
+                      const StopRequest& stop, const QString& previewFolder)
 {
-    return copyInto(source, workFolder, {}, sync, stop);
+    return copyInto(source, workFolder, {}, sync, stop, previewFolder);
 }
 
 GroupsCopy CopyAsGroup(const QString& source, const QString& workFolder, const StopRequest& stop)

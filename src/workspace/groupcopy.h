@@ -36,10 +36,13 @@ enum class GroupSync {
 // the same name as a whole, so that images gone from the source are gone
 // from the plugin; other entries replace files of the same name. With
 // GroupSync::Mirror, every group of the work folder that the source does not
-// hold is removed. Everything is first copied beside the work folder: a
-// failed or stopped copy leaves the work folder as it was.
+// hold is removed; previewFolder, the name of the work folder's previews
+// folder (empty: none), is no group, and stays. Everything is first copied
+// beside the work folder: a failed or stopped copy leaves the work folder as
+// it was.
 GroupsCopy CopyGroups(const QString& source, const QString& workFolder, GroupSync sync,
-                      const StopRequest& stop = StopRequest::never());
+                      const StopRequest& stop = StopRequest::never(),
+                      const QString& previewFolder = {});
 
 // Copies the folder source as one group, named as the folder, into
 // workFolder, replacing a group of that name; with the same care as CopyGroups.

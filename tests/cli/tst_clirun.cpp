@@ -347,6 +347,8 @@ void TestCliRun::imagesFolderIsMirrored()
     for (const char* name :
          {"Arrows/left.png", "Arrows/gone.png", "Badges/new.png", "Old/a.png", "Older/b.png"})
         test::writeFile(work + u'/' + QString::fromUtf8(name), "old");
+    // The previews folder of 1.0, which is no group.
+    test::writeFile(work + u"/corvane-previews/Arrows/left.png.png"_s, "old");
     QTemporaryDir images;
     test::writeFile(images.filePath(u"Arrows/left.png"_s), "new");
     test::writeFile(images.filePath(u"Badges/new.png"_s), "new");
@@ -360,7 +362,7 @@ void TestCliRun::imagesFolderIsMirrored()
                                 kPrefix,          u"--images"_s, images.path()};
     QCOMPARE(RunCli(arguments, {AppFolders(app.path()), runner, random, stop, output}), 0);
     QCOMPARE(QDir(work).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
-             (QStringList{u"Arrows"_s, u"Badges"_s}));
+             (QStringList{u"Arrows"_s, u"Badges"_s, u"corvane-previews"_s}));
     QCOMPARE(QDir(work + u"/Arrows"_s).entryList(QDir::Files), QStringList{u"left.png"_s});
     QVERIFY2(output.messages.contains(u"corvane-cli: Removed 2 groups from the work folder that "
                                       u"the images folder no longer holds: \"Old\", \"Older\"."_s),

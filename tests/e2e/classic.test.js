@@ -150,7 +150,9 @@ forEachSite(__filename, (sut) => {
     const fixture = fixtures.largeImages;
     await sut.withPlugin('large', fixture, 'plugin_505606707', async (large) => {
       assert.deepEqual(installedFiles(path.join(site.contentDir, 'plugins', large.prefix)).sort(), fixtures.publishedFiles(fixture));
-      assert.ok(fs.existsSync(path.join(large.workFolder, 'corvane-previews', '.corvane-previews')), 'the work folder has no previews marker');
+      // Corvane's record of its previews lies beside the work folder, never inside it.
+      assert.ok(fs.existsSync(path.join(path.dirname(large.workFolder), '.corvane', `${large.prefix}.previews`)), 'no record of the previews beside the work folder');
+      assert.ok(!fs.existsSync(path.join(large.workFolder, 'corvane-previews', '.corvane-previews')), 'a record of the previews inside the work folder');
       const { group, previews, previewSizes, fetched, beach } = largeGroup(sut, large, fixture);
       await sut.openClassicEditor();
       assert.deepEqual(await fetched(page.mainFrame()), [], 'previews loaded before the menu was opened');

@@ -169,7 +169,7 @@ void TestEarlierPlugin::zipRestoresAWorkFolderThatIsGone()
     QVERIFY(restored.contains(u"Silver/s.png"_s));
     QVERIFY(std::any_of(restored.begin(), restored.end(),
                         [](const QString& file) { return file.startsWith(u"corvane-previews/"); }));
-    const PublishedImages images = ListPublishedImages(made.work);
+    const PublishedImages images = ListPluginImages(made.folders, kPrefix);
     QCOMPARE(images.groups.size(), 2);
     QCOMPARE(images.groups.at(0).name, u"Gold Stars"_s);
     QCOMPARE(images.groups.at(1).name, u"Silver"_s);
@@ -238,7 +238,7 @@ void TestEarlierPlugin::workFolderOpens()
     QVERIFY(QFileInfo(made.work + u"/Gold Stars/big star.png"_s).isFile());
     QVERIFY(opened.skipped.isEmpty());
     // The previews came along, and are no group.
-    QCOMPARE(ListPublishedImages(made.work).groups.size(), 2);
+    QCOMPARE(ListPluginImages(made.folders, kPrefix).groups.size(), 2);
 }
 
 void TestEarlierPlugin::workFolderNeverGenerated()

@@ -1,5 +1,7 @@
 #include "previews/buttonicon.h"
+#include "previews/previewmanifest.h"
 #include "previews/previews.h"
+#include "scan/fileattributes.h"
 #include "scan/folderlisting.h"
 #include "testsupport.h"
 
@@ -96,27 +98,85 @@ QByteArray twoFrameGif(int width, int height)
     return gif;
 }
 
+QList<ImageGroup> groupsOf(const PreviewPlace& place)
+{
+    QList<ImageGroup> groups;
+    for (const QString& name : ListWorkFolder(place.workFolder, place.folderName).groups)
+        groups.append({name, ListGroupFiles(place.workFolder + u'/' + name).names});
+    return groups;
+}
+
+// A work folder, and the folder beside it where Corvane keeps its records.
 struct Work
 {
     QTemporaryDir dir;
+    QTemporaryDir records;
     QString path() const { return dir.path(); }
+    QString manifest() const { return records.path() + u"/plugin_1.previews"_s; }
     void put(const QString& relative, const QByteArray& bytes) const
     {
         test::writeFile(dir.path() + u'/' + relative, bytes);
     }
+    PreviewPlace place() const { return FindPreviewFolder(path(), manifest()); }
+    QStringList groupNames() const { return ListWorkFolder(path(), place().folderName).groups; }
+    // What a generation does: find the previews folder, list the groups
+    // beside it, make their previews.
+    PreviewSet make() const
+    {
+        const PreviewPlace found = place();
+        return MakePreviews(found, groupsOf(found));
+    }
 };
-
-QList<ImageGroup> groupsOf(const QString& workFolder)
-{
-    QList<ImageGroup> groups;
-    for (const QString& name : ListWorkFolder(workFolder).groups)
-        groups.append({name, ListGroupFiles(workFolder + u'/' + name).names});
-    return groups;
-}
 
 QDateTime modified(const QString& path)
 {
     return QFileInfo(path).lastModified();
+}
+
+// The record that earlier versions kept inside the previews folder, which an
+// image pack can carry: per group its name and, per file, its name, size,
+// modification time in milliseconds and what became of it.
+struct PackedRecord
+{
+    QString group;
+    QString file;
+    qint64 size;
+    qint64 modified;
+    quint16 kind;
+};
+
+QByteArray earlierVersionsRecord(const QList<PackedRecord>& records)
+{
+    QByteArray out;
+    const auto number = [&out](auto value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    const auto text = [&](const QString& value) {
+        number(quint32(value.size()));
+        out.append(reinterpret_cast<const char*>(value.utf16()), 2 * value.size());
+    };
+    number(quint32(0x43565033));
+    number(quint32(records.size()));
+    for (const PackedRecord& record : records) {
+        text(record.group);
+        number(quint32(1));
+        text(record.file);
+        number(record.size);
+        number(record.modified);
+        number(record.kind);
+    }
+    return out;
+}
+
+QColor centreOf(const QString& path)
+{
+    const QImage image(path);
+    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+bool isReddish(const QColor& colour)
+{
+    return colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
 }
 
 } // namespace
@@ -136,6 +196,13 @@ private slots:
     void replacedSourceGetsAFreshPreview();
     void damagedManifestOnlyCostsTheWork();
     void previewFolderNeverTakesAUserName();
+    void packCannotSupplyTheRecords_data();
+    void packCannotSupplyTheRecords();
+    void nothingIsWrittenThroughALink_data();
+    void nothingIsWrittenThroughALink();
+    void foldersOfTheUserAreGroups();
+    void previewFolderIsKnownWithoutItsRecords();
+    void whatOthersPutInThePreviewFolderStays();
     void previewFolderIsNeverAGroup();
     void imagesAreSizedAsShown();
     void buttonIconIsTheImageScaledToFit();
@@ -185,7 +252,7 @@ void TestPreviews::whichImagesGetOne()
     Work work;
     // The extension only admits the file as an image; the decoder goes by its content.
     work.put(u"Buy Now/it's a picture.png"_s, bytes);
-    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet set = work.make();
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
     QVERIFY(set.undecodable.isEmpty());
 
@@ -222,7 +289,7 @@ void TestPreviews::animatedGifGivesItsFirstFrame()
     QImageReader source(work.path() + u"/G/anim.gif"_s);
     QCOMPARE(source.imageCount(), 2);
 
-    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet set = work.make();
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
     QCOMPARE(set.previews.at(0).at(0), u"corvane-previews/G/anim.gif.png"_s);
     const QImage preview(work.path() + u"/corvane-previews/G/anim.gif.png"_s);
@@ -246,7 +313,7 @@ void TestPreviews::undecodableSourcesShowThemselves()
     work.put(u"G/c-photo.jpg"_s, encoded(filled(200, 200, Qt::red), "jpeg"));
 
     for (int run = 0; run < 2; ++run) { // the second run answers from what the first found
-        const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+        const PreviewSet set = work.make();
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
         QCOMPARE(set.undecodable,
                  (QStringList{u"G/a-broken.png"_s, u"G/a-tallest.bmp"_s, u"G/b-notes.jpg"_s}));
@@ -260,7 +327,7 @@ void TestPreviews::smallImagesLeaveNoPreviewFolder()
     Work work;
     work.put(u"G/small.png"_s, encoded(filled(32, 32, Qt::red), "png"));
     work.put(u"G/broken.png"_s, "x");
-    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet set = work.make();
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
     QVERIFY(set.files.isEmpty());
     QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -276,7 +343,7 @@ void TestPreviews::unchangedSourcesAreReused()
     work.put(u"Gone/x.png"_s, encoded(filled(400, 400, Qt::red), "png"));
     const QString previews = work.path() + u"/corvane-previews"_s;
 
-    PreviewSet first = MakePreviews(work.path(), groupsOf(work.path()));
+    PreviewSet first = work.make();
     QVERIFY2(first.result.ok(), qPrintable(first.result.message()));
     QCOMPARE(first.files.size(), 8); // a small preview and a Media tab one each
     const QDateTime keptAt = modified(previews + u"/G/kept.jpg.jpg"_s);
@@ -288,7 +355,7 @@ void TestPreviews::unchangedSourcesAreReused()
     QVERIFY(QFile::remove(work.path() + u"/G/removed.png"_s));
     QVERIFY(QDir(work.path() + u"/Gone"_s).removeRecursively());
 
-    const PreviewSet second = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet second = work.make();
     QVERIFY2(second.result.ok(), qPrintable(second.result.message()));
     QCOMPARE(second.files, (QStringList{u"corvane-previews/G/changed.png.png"_s,
                                         u"corvane-previews/G/changed.png.240.png"_s,
@@ -305,7 +372,7 @@ void TestPreviews::unchangedSourcesAreReused()
 
     // A preview deleted by hand is made again, though its source is unchanged.
     QVERIFY(QFile::remove(previews + u"/G/kept.jpg.jpg"_s));
-    const PreviewSet third = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet third = work.make();
     QCOMPARE(third.files, second.files);
     QVERIFY(QFileInfo::exists(previews + u"/G/kept.jpg.jpg"_s));
 }
@@ -325,7 +392,7 @@ void TestPreviews::replacedSourceGetsAFreshPreview()
     Work work;
     const QString source = work.path() + u"/G/badge.bmp"_s;
     work.put(u"G/badge.bmp"_s, encoded(filled(300, 300, Qt::red), "bmp"));
-    QVERIFY(MakePreviews(work.path(), groupsOf(work.path())).result.ok());
+    QVERIFY(work.make().result.ok());
     const QString preview = work.path() + u"/corvane-previews/G/badge.bmp.png"_s;
     QCOMPARE(QImage(preview).pixelColor(40, 40), QColor(Qt::red));
 
@@ -345,7 +412,7 @@ void TestPreviews::replacedSourceGetsAFreshPreview()
                             QFile::encodeName(source).constData()) == 0);
     QCOMPARE(modified(source), time);
 
-    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet set = work.make();
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
     QCOMPARE(QImage(preview).pixelColor(40, 40), QColor(Qt::blue));
 }
@@ -355,19 +422,24 @@ void TestPreviews::damagedManifestOnlyCostsTheWork()
     Work work;
     work.put(u"G/a.jpg"_s, encoded(filled(400, 400, Qt::red), "jpeg"));
     work.put(u"G/b.png"_s, encoded(filled(20, 20, Qt::red), "png"));
-    const QString marker = work.path() + u"/corvane-previews/.corvane-previews"_s;
-    QVERIFY(MakePreviews(work.path(), groupsOf(work.path())).result.ok());
-    const QByteArray good = test::readFile(marker);
+    const QString manifest = work.manifest();
+    const QString preview = work.path() + u"/corvane-previews/G/a.jpg.jpg"_s;
+    QVERIFY(work.make().result.ok());
+    const QByteArray good = test::readFile(manifest);
 
     for (const QByteArray& damaged :
          {QByteArray(), good.left(good.size() - 3), QByteArray(good + "x"),
-          QByteArray("CVP4 and then nonsense")}) {
-        test::writeFile(marker, damaged);
-        const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+          QByteArray("CVP5 and then nonsense")}) {
+        test::writeFile(manifest, damaged);
+        const PreviewSet set = work.make();
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
         QCOMPARE(set.files, (QStringList{u"corvane-previews/G/a.jpg.jpg"_s,
                                          u"corvane-previews/G/a.jpg.240.jpg"_s}));
-        QCOMPARE(test::readFile(marker), good);
+        QVERIFY(set.foreign.isEmpty());
+        // The manifest is whole again: the next run keeps the preview.
+        const QDateTime madeAt = modified(preview);
+        QCOMPARE(work.make().files, set.files);
+        QCOMPARE(modified(preview), madeAt);
     }
 }
 
@@ -378,11 +450,11 @@ void TestPreviews::previewFolderNeverTakesAUserName()
     work.put(u"corvane-previews/mine.jpg"_s, photo);
     work.put(u"corvane-previews-2"_s, "a file, not a folder");
 
-    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet set = work.make();
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
     QCOMPARE(set.files, (QStringList{u"corvane-previews-3/corvane-previews/mine.jpg.jpg"_s,
                                      u"corvane-previews-3/corvane-previews/mine.jpg.240.jpg"_s}));
-    QCOMPARE(ListWorkFolder(work.path()).groups, QStringList{u"corvane-previews"_s});
+    QCOMPARE(work.groupNames(), QStringList{u"corvane-previews"_s});
     QCOMPARE(QDir(work.path() + u"/corvane-previews"_s)
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"mine.jpg"_s});
@@ -393,19 +465,188 @@ void TestPreviews::previewFolderNeverTakesAUserName()
     const QString preview = work.path() + u'/' + set.files.first();
     const QDateTime madeAt = modified(preview);
     QVERIFY(QFile::remove(work.path() + u"/corvane-previews-2"_s));
-    const PreviewSet again = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet again = work.make();
     QCOMPARE(again.files, set.files);
     QCOMPARE(modified(preview), madeAt);
+}
+
+void TestPreviews::packCannotSupplyTheRecords_data()
+{
+    QTest::addColumn<QString>("forged");
+    QTest::newRow("in the folder, earlier versions' format") << u"earlier"_s;
+    QTest::newRow("in the folder, this version's format") << u"current"_s;
+    QTest::newRow("records that name paths outside") << u"records"_s;
+}
+
+// An image pack that holds a previews folder of its own, with a record that
+// claims a preview of another picture for a photo and one for a file outside
+// the work folder.
+void TestPreviews::packCannotSupplyTheRecords()
+{
+    QFETCH(QString, forged);
+    Work work;
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(u"victim.png.png"_s);
+    test::writeFile(victim, "precious");
+    const QString escape = u"../../"_s + QFileInfo(outside.path()).fileName();
+    work.put(u"G/photo.jpg"_s, encoded(filled(200, 200, Qt::red), "jpeg"));
+    const QString planted = work.path() + u"/corvane-previews/G/photo.jpg.jpg"_s;
+    work.put(u"corvane-previews/G/photo.jpg.jpg"_s, encoded(filled(80, 80, Qt::green), "jpeg"));
+    const QString source = work.path() + u"/G/photo.jpg"_s;
+    const QString inFolder = work.path() + u"/corvane-previews/.corvane-previews"_s;
+
+    if (forged == u"earlier") {
+        const QFileInfo photo(source);
+        test::writeFile(inFolder,
+                        earlierVersionsRecord({{escape, u"victim.png"_s, 1, 1, 2},
+                                               {u"G"_s, u"photo.jpg"_s, photo.size(),
+                                                photo.lastModified().toMSecsSinceEpoch(), 3}}));
+    } else {
+        const QString group = u"G"_s;
+        const QString other = escape;
+        const QStringList photoFiles{u"photo.jpg"_s};
+        const QStringList otherFiles{u"victim.png"_s};
+        const QList<SourceRecord> records{{ReadFileStamp(victim),
+                                           PreviewKind::PngPreview,
+                                           QSize(100, 100),
+                                           ReadFileStamp(victim),
+                                           {}},
+                                          {ReadFileStamp(source),
+                                           PreviewKind::JpegPreview,
+                                           QSize(200, 200),
+                                           ReadFileStamp(planted),
+                                           {}}};
+        const FileIdentity folder =
+            ReadFileIdentity(work.path() + u"/corvane-previews"_s, Links::DoNotFollow);
+        const QString target = forged == u"records" ? work.manifest() : inFolder;
+        QVERIFY(SavePreviewManifest(target, u"corvane-previews"_s, folder,
+                                    {{&other, &otherFiles}, {&group, &photoFiles}}, records)
+                    .ok());
+    }
+
+    const PreviewSet set = work.make();
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QCOMPARE(test::readFile(victim), "precious"_ba);
+    QCOMPARE(work.groupNames(), QStringList{u"G"_s});
+    QCOMPARE(set.files, QStringList{u"corvane-previews/G/photo.jpg.jpg"_s});
+    // The menu shows the photo, not the picture the pack put in its place.
+    QVERIFY2(isReddish(centreOf(planted)), qPrintable(centreOf(planted).name()));
+}
+
+void TestPreviews::nothingIsWrittenThroughALink_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::newRow("a link in the place of a preview") << u"photo.jpg.jpg"_s;
+    QTest::newRow("a link in the place of a Media tab preview") << u"photo.jpg.240.jpg"_s;
+    QTest::newRow("a link in the place of a group's folder") << QString();
+}
+
+// Unpacked over a work folder, a pack can put links into the previews folder
+// that Corvane made.
+void TestPreviews::nothingIsWrittenThroughALink()
+{
+    QFETCH(QString, linked);
+    Work work;
+    QTemporaryDir outside;
+    const QString target = outside.filePath(linked.isEmpty() ? u"photo.jpg.jpg"_s : linked);
+    test::writeFile(target, "precious");
+    work.put(u"G/photo.jpg"_s, encoded(filled(300, 300, Qt::blue), "jpeg"));
+    QVERIFY(work.make().result.ok());
+
+    const QString folder = work.path() + u"/corvane-previews/G"_s;
+    const QString preview = folder + u'/' + QFileInfo(target).fileName();
+    if (linked.isEmpty()) {
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QFile::link(outside.path(), folder));
+    } else {
+        QVERIFY(QFile::remove(preview));
+        QVERIFY(QFile::link(target, preview));
+    }
+    // The photo changed too, so that its preview is written again.
+    work.put(u"G/photo.jpg"_s, encoded(filled(300, 300, Qt::red), "jpeg"));
+
+    const PreviewSet set = work.make();
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QCOMPARE(test::readFile(target), "precious"_ba);
+    QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(target).fileName()});
+    QVERIFY(!QFileInfo(folder).isSymLink());
+    QVERIFY(!QFileInfo(preview).isSymLink());
+    QVERIFY(isReddish(centreOf(preview)));
+}
+
+void TestPreviews::foldersOfTheUserAreGroups()
+{
+    Work work;
+    // What earlier versions took for the mark of their previews folder.
+    work.put(u"Mine/.corvane-previews"_s, "");
+    work.put(u"Mine/badge.png"_s, encoded(filled(200, 200, Qt::red), "png"));
+    // Named like a previews folder, but holding images of its own.
+    work.put(u"corvane-previews/photo.jpg"_s, encoded(filled(30, 30, Qt::red), "jpeg"));
+    work.put(u"corvane-previews/Sub/x.png.png"_s, encoded(filled(30, 30, Qt::red), "png"));
+
+    QCOMPARE(work.groupNames(), (QStringList{u"corvane-previews"_s, u"Mine"_s}));
+    const PreviewSet set = work.make();
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QCOMPARE(set.files, QStringList{u"corvane-previews-2/Mine/badge.png.png"_s});
+    QCOMPARE(work.groupNames(), (QStringList{u"corvane-previews"_s, u"Mine"_s}));
+}
+
+// The ZIP of a plugin holds its previews folder without Corvane's records,
+// and so does a work folder copied from another machine.
+void TestPreviews::previewFolderIsKnownWithoutItsRecords()
+{
+    Work work;
+    work.put(u"G/photo.jpg"_s, encoded(filled(300, 300, Qt::red), "jpeg"));
+    work.put(u"G/small.png"_s, encoded(filled(30, 30, Qt::red), "png"));
+    const PreviewSet first = work.make();
+    QVERIFY2(first.result.ok(), qPrintable(first.result.message()));
+    QVERIFY(QFile::remove(work.manifest()));
+    QFile::remove(work.path() + u"/corvane-previews/.corvane-previews"_s);
+
+    QCOMPARE(work.place().folderName, u"corvane-previews"_s);
+    QCOMPARE(work.groupNames(), QStringList{u"G"_s});
+    const PreviewSet again = work.make();
+    QVERIFY2(again.result.ok(), qPrintable(again.result.message()));
+    QCOMPARE(again.files, first.files);
+    QVERIFY(again.foreign.isEmpty());
+    QVERIFY(!QFileInfo::exists(work.path() + u"/corvane-previews-2"_s));
+}
+
+void TestPreviews::whatOthersPutInThePreviewFolderStays()
+{
+    Work work;
+    work.put(u"G/photo.jpg"_s, encoded(filled(200, 200, Qt::red), "jpeg"));
+    work.put(u"G/gone.jpg"_s, encoded(filled(200, 200, Qt::red), "jpeg"));
+    QVERIFY(work.make().result.ok());
+    const QString folder = work.path() + u"/corvane-previews"_s;
+    const QByteArray other = encoded(filled(80, 80, Qt::green), "png");
+    work.put(u"corvane-previews/evil.php"_s, "<?php");
+    work.put(u"corvane-previews/G/other.png.png"_s, other);
+    work.put(u"corvane-previews/Old/x.png.png"_s, other);
+    QVERIFY(QFile::remove(work.path() + u"/G/gone.jpg"_s));
+
+    const PreviewSet set = work.make();
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QCOMPARE(set.files, QStringList{u"corvane-previews/G/photo.jpg.jpg"_s});
+    QCOMPARE(set.foreign,
+             (QStringList{u"corvane-previews/evil.php"_s, u"corvane-previews/G/other.png.png"_s,
+                          u"corvane-previews/Old/x.png.png"_s}));
+    // Corvane's own preview of the image that is gone goes; the rest stays.
+    QVERIFY(!QFileInfo::exists(folder + u"/G/gone.jpg.jpg"_s));
+    QCOMPARE(test::readFile(folder + u"/G/other.png.png"_s), other);
+    QCOMPARE(test::readFile(folder + u"/Old/x.png.png"_s), other);
+    QCOMPARE(test::readFile(folder + u"/evil.php"_s), "<?php"_ba);
 }
 
 void TestPreviews::previewFolderIsNeverAGroup()
 {
     Work work;
     work.put(u"A/photo.jpg"_s, encoded(filled(300, 300, Qt::red), "jpeg"));
-    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet set = work.make();
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
-    QCOMPARE(ListWorkFolder(work.path()).groups, QStringList{u"A"_s});
-    QCOMPARE(groupsOf(work.path()).first().files, QStringList{u"photo.jpg"_s});
+    QCOMPARE(work.groupNames(), QStringList{u"A"_s});
+    QCOMPARE(groupsOf(work.place()).first().files, QStringList{u"photo.jpg"_s});
     // No path segment of a published preview is hidden.
     for (const QString& file : set.files) {
         for (const QString& segment : file.split(u'/'))
@@ -418,14 +659,14 @@ void TestPreviews::folderThatCannotBeMadeFails()
     // The previews folder of an earlier run, where a file stands in the place
     // of one group's folder; every worker that needs it is told so.
     Work work;
-    work.put(u"corvane-previews/.corvane-previews"_s, {});
-    work.put(u"corvane-previews/G"_s, "a file, not a folder");
     const QByteArray photo = encoded(filled(300, 300, Qt::red), "jpeg");
+    work.put(u"H/x.jpg"_s, photo);
+    QVERIFY(work.make().result.ok());
+    work.put(u"corvane-previews/G"_s, "a file, not a folder");
     for (int i = 0; i < 24; ++i)
         work.put(u"G/%1.jpg"_s.arg(i), photo);
-    work.put(u"H/x.jpg"_s, photo);
 
-    const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+    const PreviewSet set = work.make();
     QVERIFY(!set.result.ok());
     QVERIFY2(set.result.message().contains(
                  u"Cannot create the folder "_s +
@@ -458,7 +699,7 @@ void TestPreviews::imagesAreSizedAsShown()
                                 QSize(60, 30)};
 
     for (int run = 0; run < 2; ++run) {
-        const PreviewSet set = MakePreviews(work.path(), groupsOf(work.path()));
+        const PreviewSet set = work.make();
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
         QCOMPARE(set.sizes, QList<QList<QSize>>{expected});
     }

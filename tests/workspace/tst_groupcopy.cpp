@@ -44,6 +44,7 @@ private slots:
     void stoppedOrFailedCopyLeavesTheWorkFolder_data();
     void stoppedOrFailedCopyLeavesTheWorkFolder();
     void leftoverOfAKilledCopyIsCleared();
+    void previewFolderOutlivesAMirror();
     void linksAreNeverFollowed();
 };
 
@@ -150,6 +151,21 @@ void TestGroupCopy::leftoverOfAKilledCopyIsCleared()
 
     QVERIFY(!QFileInfo::exists(f.work + u"/Half"_s));
     QVERIFY(!QFileInfo::exists(f.dir.filePath(u"plugin/.corvane-incoming-plugin_1"_s)));
+}
+
+// The previews folder is no group: a mirror copy leaves it for the next run,
+// which reuses what it holds.
+void TestGroupCopy::previewFolderOutlivesAMirror()
+{
+    Fixture f;
+    test::writeFile(f.work + u"/corvane-previews/Arrows/left.png.png"_s, "preview");
+
+    const GroupsCopy copy = CopyGroups(f.source, f.work, GroupSync::Mirror, StopRequest::never(),
+                                       u"corvane-previews"_s);
+
+    QVERIFY2(copy.result.ok(), qPrintable(copy.result.message()));
+    QCOMPARE(copy.removed, QStringList{u"Old"_s});
+    QCOMPARE(test::readFile(f.work + u"/corvane-previews/Arrows/left.png.png"_s), "preview"_ba);
 }
 
 void TestGroupCopy::linksAreNeverFollowed()
