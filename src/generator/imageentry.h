@@ -7,7 +7,8 @@
 namespace corvane {
 
 // The menu text of an image: the file name before its first dot (the whole name
-// when it has none), hyphens and underscores as spaces, then capitalised.
+// when it has none), hyphens and underscores as spaces, then capitalised; "<"
+// and ">" become "‹" and "›", so that the text never carries markup.
 QString ImageDisplayText(const QString& fileName);
 
 // Appends one menu entry of the editor button to out, {text: '...', value:

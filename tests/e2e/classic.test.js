@@ -58,7 +58,7 @@ forEachSite(__filename, (sut) => {
       [fixtures.catalogue, catalogue, "Bob's Badges", "Bob's Badge", "Bob's badges", "Bob's badge.png"],
       [fixtures.catalogue, catalogue, 'Café Signs', 'Menú Del Día', 'Café signs', 'menú del día.png'],
       [fixtures.catalogue, catalogue, 'Big Arrows', 'Buy Now', 'BIG arrows', 'BUY NOW.gif'],
-      [fixtures.catalogue, catalogue, 'Big Arrows', '<img Src=x Onerror=alert(1)>', 'BIG arrows', '<img src=x onerror=alert(1)>.png'],
+      [fixtures.catalogue, catalogue, 'Big Arrows', '\u2039img Src=x Onerror=alert(1)\u203a', 'BIG arrows', '<img src=x onerror=alert(1)>.png'],
       [fixtures.stars, stars, 'Stars', 'Silver Star', 'stars', 'silver_star.jpg'],
     ];
     for (const [fixture, , groupText, entryText] of choices) {

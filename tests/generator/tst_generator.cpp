@@ -189,6 +189,11 @@ void TestGenerator::imageEntry_data()
         << u"a -b.png"_s << u"A  B"_s << u"{text: 'A  B', value: 'a -b.png'}"_s;
     QTest::newRow("non-ASCII") << u"ünïcode-äpfel.png"_s << u"Ünïcode Äpfel"_s
                                << u"{text: 'Ünïcode Äpfel', value: 'ünïcode-äpfel.png'}"_s;
+    QTest::newRow("markup in the name")
+        << u"<img onload=alert(origin)+\".png"_s << u"\u2039img Onload=alert(origin)+\""_s
+        << u"{text: '\u2039img Onload=alert(origin)+\\\"', value: '<img onload=alert(origin)+\\\".png'}"_s;
+    QTest::newRow("angle brackets") << u"a>b<c.png"_s << u"A\u203ab\u2039c"_s
+                                    << u"{text: 'A\u203ab\u2039c', value: 'a>b<c.png'}"_s;
     QTest::newRow("placeholder in the name")
         << u"#FILENAME_NO_EXTENSION_UCASE#.png"_s << u"#filename No Extension Ucase#"_s
         << u"{text: '#filename No Extension Ucase#', value: '#FILENAME_NO_EXTENSION_UCASE#.png'}"_s;

@@ -43,7 +43,7 @@ const catalogue = {
       title: 'Big Arrows',
       images: [
         // Markup in a name must stay text: in the menu, the alt text and the address.
-        { file: '<img src=x onerror=alert(1)>.png', text: '<img Src=x Onerror=alert(1)>', bytes: () => png([214, 54, 56], arrowUp) },
+        { file: '<img src=x onerror=alert(1)>.png', text: '\u2039img Src=x Onerror=alert(1)\u203a', bytes: () => png([214, 54, 56], arrowUp) },
         { file: 'arrow.left.png', text: 'Arrow', bytes: () => png([34, 113, 177], arrowLeft) },
         { file: 'blue-arrow_up.png', text: 'Blue Arrow Up', bytes: () => png([20, 60, 200], arrowUp) },
         { file: 'BUY NOW.gif', text: 'Buy Now', bytes: () => stripedGif([[214, 54, 56], [255, 255, 255]]) },
