@@ -3,6 +3,7 @@
 #include "archive/zipdirectory.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <vector>
 
 namespace corvane {
@@ -165,8 +166,18 @@ QString CheckArchiveEntries(const QString& archive, const QString& top, const QS
     const AskedNames asked(files);
     std::vector<bool> seen(files.size(), false);
     QString folderOrLink;
+    QString unmarked;
     FirstWrongName wrong;
     const QString error = VisitZipEntries(archive, [&](const ZipEntryView& entry) {
+        // Without the flag a reader takes the name for one of an old code
+        // page, where only printable ASCII means what it means in UTF-8.
+        if (!entry.utf8Flag && unmarked.isEmpty() &&
+            !std::all_of(entry.utf8Name.cbegin(), entry.utf8Name.cend(),
+                         [](char c) { return c >= 0x20 && c < 0x7f; })) {
+            unmarked = QStringLiteral("it stores \"%1\" without marking the name as UTF-8, so "
+                                      "that ZIP readers take it for another name")
+                           .arg(QString::fromUtf8(entry.utf8Name));
+        }
         if (entry.isFolder || entry.isLink) {
             if (folderOrLink.isEmpty()) {
                 folderOrLink = QStringLiteral("it holds %1 \"%2\", which was not asked for")
@@ -186,6 +197,8 @@ QString CheckArchiveEntries(const QString& archive, const QString& top, const QS
     });
     if (!error.isEmpty())
         return error;
+    if (!unmarked.isEmpty())
+        return unmarked;
     if (!folderOrLink.isEmpty())
         return folderOrLink;
     for (qsizetype i = 0; i < files.size(); ++i) {

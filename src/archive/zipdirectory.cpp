@@ -216,6 +216,7 @@ QString VisitZipEntries(const QString& path, const std::function<void(const ZipE
         const quint32 unixType = (attributes >> 16) & kUnixTypeMask;
         ZipEntryView entry;
         entry.utf8Name = name;
+        entry.utf8Flag = (flags & kUtf8NameFlag) != 0;
         entry.isFolder = name.endsWith('/') || (host == kUnixHost && unixType == kUnixFolder);
         entry.isLink = host == kUnixHost && unixType == kUnixLink;
         visit(entry);
@@ -230,7 +231,8 @@ ZipDirectory ReadZipDirectory(const QString& path)
 {
     ZipDirectory directory;
     directory.error = VisitZipEntries(path, [&directory](const ZipEntryView& entry) {
-        directory.entries.append({entry.utf8Name.toByteArray(), entry.isFolder, entry.isLink});
+        directory.entries.append(
+            {entry.utf8Name.toByteArray(), entry.utf8Flag, entry.isFolder, entry.isLink});
     });
     return directory;
 }

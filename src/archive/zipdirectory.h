@@ -14,6 +14,7 @@ namespace corvane {
 struct ZipEntry
 {
     QByteArray utf8Name;
+    bool utf8Flag = false; // the name is marked as UTF-8 (general purpose bit 11)
     bool isFolder = false;
     bool isLink = false;
 
@@ -25,6 +26,7 @@ struct ZipEntry
 struct ZipEntryView
 {
     QByteArrayView utf8Name;
+    bool utf8Flag = false;
     bool isFolder = false;
     bool isLink = false;
 };

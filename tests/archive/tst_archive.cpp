@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <thread>
@@ -94,6 +95,7 @@ private slots:
     void zip64DirectoryIsRead();
     void namesTooManyForOneCommandLine();
     void realArchiverPacksExactlyTheNames();
+    void namesThatZipCannotKeep();
     void realArchiverWritesZip64ForManyFiles();
     void longArchiveNames();
     void stoppedArchiverIsEnded();
@@ -441,15 +443,24 @@ void TestArchive::realArchiverPacksExactlyTheNames()
                             u"G/-dash.png"_s,
                             u"G/@at.png"_s,
                             u"G/Ünï 漢.png"_s,
+                            u"G/é.png"_s,
+                            u"G/\u2028separator.png"_s,
                             u"G/#FILENAME#.png"_s,
                             u"G/it's [x] {y} %z% !w!.png"_s,
                             u"G/semi;colon,comma=eq+plus.png"_s};
 #else
-    const QStringList files{
-        u"plugin.php"_s,           u"G/line\nbreak.png"_s, u"G/trailing .png "_s,
-        u"G/st*r?.png"_s,          u"G/-dash.png"_s,       u"G/@at.png"_s,
-        u"G/\"quoted\" 'x'.png"_s, u"G/back\\slash.png"_s, u"G/Ünï 漢.png"_s,
-        u"G/#FILENAME#.png"_s,     u"G/\tlead tab.png"_s};
+    const QStringList files{u"plugin.php"_s,
+                            u"G/trailing .png "_s,
+                            u"G/st*r?.png"_s,
+                            u"G/-dash.png"_s,
+                            u"G/@at.png"_s,
+                            u"G/\"quoted\" 'x'.png"_s,
+                            u"G/Ünï 漢.png"_s,
+                            u"G/#FILENAME#.png"_s,
+                            u"G/ lead space.png"_s,
+                            u"G/é.png"_s,
+                            u"G/\u2028separator.png"_s,
+                            u"G/back\\slash.png"_s};
 #endif
     for (const QString& file : files)
         test::writeFile(f.folder + u'/' + file, file.toUtf8());
@@ -466,12 +477,39 @@ void TestArchive::realArchiverPacksExactlyTheNames()
     expected.sort();
     QCOMPARE(entryNames(f.archive), expected);
     QCOMPARE(f.outputEntries(), QStringList{u"pack.zip"_s});
+    // Every name that is not plain ASCII is marked as UTF-8, even where a code
+    // page of the machine could hold it.
+    for (const ZipEntry& entry : ReadZipDirectory(f.archive).entries) {
+        const bool ascii = std::all_of(entry.utf8Name.cbegin(), entry.utf8Name.cend(),
+                                       [](char c) { return c >= 0x20 && c < 0x7f; });
+        QVERIFY2(entry.utf8Flag || ascii, entry.utf8Name.constData());
+    }
 
     // 7-Zip itself reads back the same contents.
     QProcess test7z;
     test7z.start(sevenZip(), {u"t"_s, f.archive});
     QVERIFY(test7z.waitForFinished(60000));
     QCOMPARE(test7z.exitCode(), 0);
+}
+
+// 7-Zip marks no ASCII name as UTF-8, so a control character is stored as a
+// character of the reader's old code page: the archive is not the one asked for.
+void TestArchive::namesThatZipCannotKeep()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows holds no control character in a file name");
+#endif
+    QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
+    PackFixture f;
+    const QStringList files{u"plugin.php"_s, u"G/line\nbreak.png"_s};
+    for (const QString& file : files)
+        test::writeFile(f.folder + u'/' + file, "x");
+    SystemProcessRunner runner;
+    const IoResult result = PackFiles(runner, StopRequest::never(), f.request(sevenZip(), files));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(u"without marking the name as UTF-8"_s),
+             qPrintable(result.message()));
+    QCOMPARE(test::readFile(f.archive), "older archive"_ba);
 }
 
 void TestArchive::realArchiverWritesZip64ForManyFiles()
