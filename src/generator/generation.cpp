@@ -90,6 +90,7 @@ private:
     QList<ImageGroup> m_groups;
     QStringList m_published;
     QStringList m_leftOut;
+    QList<Refusal> m_refused;
     PreviewPlace m_previewPlace;
     PreviewSet m_previews;
 };
@@ -186,6 +187,7 @@ IoResult Run::listImageGroups()
     if (!images.result.ok())
         return images.result;
     m_leftOut = std::move(images.leftOut);
+    m_refused = std::move(images.refused);
     m_groups.reserve(images.groups.size());
     for (PublishedGroup& group : images.groups)
         m_groups.append({std::move(group.name), std::move(group.files)});
@@ -298,7 +300,8 @@ GenerationOutcome Run::done(const QString& archivePath) const
             .archivePath = archivePath,
             .groupCount = m_groups.size(),
             .leftOut = m_leftOut,
-            .undecodableImages = m_previews.undecodable};
+            .undecodableImages = m_previews.undecodable,
+            .refused = m_refused};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "archive/processrunner.h"
 #include "base/progressreport.h"
 #include "generator/pluginrequest.h"
+#include "generator/publishingnote.h"
 #include "workspace/appfolders.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ struct GenerationOutcome
     // it is (archivePath then has a number), and the top folder it holds.
     QString keptArchive{};
     QString keptArchiveHolds{};
+    // What the work folder holds that is not published, because of its name
+    // or its content.
+    QList<Refusal> refused{};
 };
 
 // Runs a whole generation: fills the templates into the request's work folder

@@ -2,6 +2,7 @@
 
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
+#include "scan/publishablename.h"
 
 namespace corvane {
 
@@ -29,6 +30,10 @@ PublishedImages ListPublishedImages(const QString& workFolder, const QString& pr
     }
     images.groups.reserve(entries.groups.size());
     for (const QString& group : entries.groups) {
+        if (QString refusal = GroupNameRefusal(group); !refusal.isEmpty()) {
+            images.refused.append({group, std::move(refusal)});
+            continue;
+        }
         const QString folder = workFolder + u'/' + group;
         GroupFileList files = ListGroupFiles(folder);
         if (!files.ok) {
@@ -36,9 +41,18 @@ PublishedImages ListPublishedImages(const QString& workFolder, const QString& pr
                 QStringLiteral("Cannot list the image group folder %1").arg(DisplayPath(folder)));
             return images;
         }
+        QStringList names;
+        names.reserve(files.names.size());
+        for (QString& name : files.names) {
+            if (QString refusal = ImageNameRefusal(name); !refusal.isEmpty()) {
+                images.refused.append({group + u'/' + name, std::move(refusal)});
+                continue;
+            }
+            names.append(std::move(name));
+        }
         for (const QString& name : files.leftOut)
             images.leftOut.append(group + u'/' + name);
-        images.groups.append({group, std::move(files.names)});
+        images.groups.append({group, std::move(names)});
     }
     SortNames(images.leftOut);
     return images;

@@ -20,14 +20,26 @@ struct PublishedGroup
     QStringList files; // bare file names, in menu order
 };
 
+// An entry of the work folder that is not published as it is, and why.
+struct Refusal
+{
+    QString path; // relative to the work folder
+    QString reason;
+
+    friend bool operator==(const Refusal&, const Refusal&) = default;
+};
+
 // What of a work folder a plugin publishes as it stands now: its image
 // groups with their images, and every other entry that is left out (paths
 // relative to the work folder, in name order; the generated files are neither).
+// Groups and images whose names WordPress would not keep are refused, each
+// with its reason, in the listing's order.
 struct PublishedImages
 {
     IoResult result = IoResult::success();
     QList<PublishedGroup> groups;
     QStringList leftOut;
+    QList<Refusal> refused;
 
     qsizetype imageCount() const;
 };

@@ -17,12 +17,13 @@ QString shownName(const QString& name)
 }
 
 // The first few names as show gives them, and how many more there are.
-QString firstNames(const QStringList& names, QString (*show)(const QString&))
+QString firstNames(const QStringList& names, QString (*show)(const QString&),
+                   QStringView separator = u", ")
 {
     QStringList shown;
     for (qsizetype i = 0; i < names.size() && i < kNamesShown; ++i)
         shown.append(show(names.at(i)));
-    QString text = shown.join(QStringLiteral(", "));
+    QString text = shown.join(separator);
     if (names.size() > kNamesShown)
         text += QStringLiteral(" and %1 more").arg(names.size() - kNamesShown);
     return text;
@@ -95,6 +96,22 @@ QString KeptArchiveNote(const QString& kept, const QString& keptHolds, const QSt
                                              : u"another plugin (" + keptHolds + u')';
     return u'"' + QFileInfo(kept).fileName() + u"\" holds " + what +
            u" and stays as it is; this plugin's ZIP is \"" + QFileInfo(archive).fileName() + u"\".";
+}
+
+QString RefusedNote(const QList<Refusal>& refused)
+{
+    if (refused.isEmpty())
+        return {};
+    // Only the first few are shown, but the count covers them all.
+    QStringList names;
+    for (qsizetype i = 0; i < refused.size() && i <= kNamesShown; ++i)
+        names.append(shownName(refused.at(i).path) + u": " + refused.at(i).reason);
+    names.resize(refused.size());
+    return QStringLiteral("Not published (%1), rename or replace them to publish them: ")
+               .arg(refused.size()) +
+           firstNames(
+               names, [](const QString& entry) { return entry; }, u"; ") +
+           u'.';
 }
 
 QString NoGroupsNote(qsizetype groupCount)

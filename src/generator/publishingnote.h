@@ -1,5 +1,8 @@
 #pragma once
 
+#include "generator/publishedimages.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +33,11 @@ QString KeptArchiveNote(const QString& kept, const QString& keptHolds, const QSt
 // One line that counts the groups removed from the work folder because the
 // images folder no longer holds them, and names the first few; empty when none were.
 QString RemovedGroupsNote(const QStringList& removed);
+
+// One line that counts the entries that were not published because of their
+// names or contents, and names the first few with their reasons; empty when
+// there are none.
+QString RefusedNote(const QList<Refusal>& refused);
 
 // One line that says the plugin has no image groups; empty when it has some.
 QString NoGroupsNote(qsizetype groupCount);

@@ -927,6 +927,7 @@ QString MainWindow::successText(const GenerationOutcome& outcome)
     for (const QString& note :
          {NoGroupsNote(outcome.groupCount), LeftOutNote(outcome.leftOut),
           UndecodableNote(outcome.undecodableImages), EmptiedAddressNote(outcome.emptiedAddresses),
+          RefusedNote(outcome.refused),
           KeptArchiveNote(outcome.keptArchive, outcome.keptArchiveHolds, outcome.archivePath)}) {
         if (!note.isEmpty())
             parts.append(note);

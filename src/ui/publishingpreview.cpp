@@ -70,6 +70,20 @@ PublishingPreview DescribePublishing(bool workFolderExists, const PublishedImage
             toolTip.append(
                 QStringLiteral("    and %1 more").arg(images.leftOut.size() - kToolTipLines));
     }
+    if (!images.refused.isEmpty()) {
+        QStringList refused;
+        for (const Refusal& refusal : images.refused)
+            refused.append(u'"' + OnOneLine(refusal.path) + u'"');
+        text += u" Not published: " + firstFew(refused, kLeftOutNamed) + u'.';
+        toolTip.append(QStringLiteral("Not published, for their names:"));
+        for (qsizetype i = 0; i < images.refused.size() && i < kToolTipLines; ++i) {
+            const Refusal& refusal = images.refused.at(i);
+            toolTip.append(u"    " + OnOneLine(refusal.path) + u": " + refusal.reason);
+        }
+        if (images.refused.size() > kToolTipLines)
+            toolTip.append(
+                QStringLiteral("    and %1 more").arg(images.refused.size() - kToolTipLines));
+    }
     return {text, toolTip.join(u'\n')};
 }
 

@@ -146,6 +146,7 @@ private slots:
     // Links, a pipe and dot-files; hidden attributes are tst_scan's on Windows.
     void publishesOnlyTheGroupsImages();
 #endif
+    void namesWordPressWouldNotKeepAreRefused();
     void largeImagesGetPreviews();
     void noGroupsAndEmptyGroups();
     void refusedRequestTouchesNothing_data();
@@ -402,6 +403,45 @@ void TestPipeline::publishesOnlyTheGroupsImages()
              qPrintable(workText(app, u"buttons.js"_s)));
 }
 #endif
+
+void TestPipeline::namesWordPressWouldNotKeepAreRefused()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    const QString work = app.workFolder(kPrefix);
+    QStringList files{u"G/fine.png"_s, u"G/shell.php.png"_s};
+    QStringList expected{u"G/shell.php.png"_s};
+#ifndef Q_OS_WIN
+    // Windows holds no control character in a name.
+    files += {u"G/tab\tname.png"_s, u"Bad\x01Group/in.png"_s};
+    expected = {u"Bad\x01Group"_s, u"G/shell.php.png"_s, u"G/tab\tname.png"_s};
+#endif
+    for (const QString& file : files)
+        test::writeFile(work + u'/' + file, "img");
+    test::FakeProcessRunner runner;
+
+    const GenerationOutcome outcome =
+        GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
+    QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
+    QCOMPARE(askedFor(runner),
+             (QStringList{u"plugin_4242/G/fine.png"_s, u"plugin_4242/buttons.js"_s,
+                          u"plugin_4242/custom-icon.png"_s, u"plugin_4242/plugin.php"_s,
+                          u"plugin_4242/readme.txt"_s, u"plugin_4242/style.css"_s}));
+    QCOMPARE(outcome.groupCount, 1);
+    QStringList refused;
+    for (const Refusal& refusal : outcome.refused)
+        refused.append(refusal.path);
+    QCOMPARE(refused, expected);
+    const QString script = workText(app, u"buttons.js"_s);
+    QVERIFY2(!script.contains(u"shell"_s) && !script.contains(u"Bad"_s), qPrintable(script));
+    const QString note = RefusedNote(outcome.refused);
+    QVERIFY2(note.contains(u"\"G/shell.php.png\": a web server may run a file with \".php\""_s),
+             qPrintable(note));
+#ifndef Q_OS_WIN
+    QVERIFY2(note.contains(u"\"Bad?Group\": it holds a control character"_s), qPrintable(note));
+#endif
+}
 
 void TestPipeline::largeImagesGetPreviews()
 {

@@ -1,4 +1,5 @@
 #include "scan/folderlisting.h"
+#include "scan/publishablename.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ private slots:
     void imageExtensions_data();
     void imageExtensions();
     void groupFilesOfMissingFolder();
+    void namesPublishedAsTheyAre_data();
+    void namesPublishedAsTheyAre();
     void sortNames_data();
     void sortNames();
     void sortNamesAsCaseInsensitiveCompare();
@@ -158,6 +161,48 @@ void TestScan::groupFilesOfMissingFolder()
 {
     QTemporaryDir work;
     QVERIFY(!ListGroupFiles(work.filePath(u"gone"_s)).ok);
+}
+
+void TestScan::namesPublishedAsTheyAre_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("imageRefusal"); // a word of the reason, or empty: published
+    QTest::addColumn<bool>("groupRefused");
+
+    QTest::newRow("plain") << u"Bob's badge.png"_s << QString() << false;
+    QTest::newRow("non-ASCII") << u"Ünïcode – äpfel.jpg"_s << QString() << false;
+    QTest::newRow("dots in a version") << u"badge.v2.png"_s << QString() << false;
+    QTest::newRow("dots in a date") << u"2024.01.31.png"_s << QString() << false;
+    QTest::newRow("upload types inside") << u"scan.pdf.tar.gz.png"_s << QString() << false;
+    QTest::newRow("a word inside") << u"arrow.left.png"_s << QString() << false;
+    QTest::newRow("a page type inside") << u"x.html.png"_s << QString() << false;
+    QTest::newRow("image type inside") << u"photo.JPG.webp"_s << QString() << false;
+    QTest::newRow("one letter inside") << u"a.b.c.png"_s << QString() << false;
+    QTest::newRow("php inside") << u"shell.php.png"_s << u".php"_s << false;
+    QTest::newRow("php inside, upper case") << u"shell.PHP5.png"_s << u".PHP5"_s << false;
+    QTest::newRow("phtml inside") << u"x.phtml.gif"_s << u".phtml"_s << false;
+    QTest::newRow("other script types") << u"x.cgi.pl.jpg"_s << u".cgi"_s << false;
+    QTest::newRow("php and a version inside") << u"x.php7.jpeg"_s << u".php7"_s << false;
+    QTest::newRow("ASP.NET inside") << u"x.aspx.bmp"_s << u".aspx"_s << false;
+    QTest::newRow("a version after another type") << u"x.py3.png"_s << QString() << false;
+    QTest::newRow("control character") << u"ctl\x01x.png"_s << u"control"_s << true;
+    QTest::newRow("line break") << u"line\nbreak.png"_s << u"control"_s << true;
+    QTest::newRow("C1 control character") << u"x\u0085y.png"_s << QString() << false;
+    QTest::newRow("delete") << u"x\u007fy.png"_s << u"control"_s << true;
+    QTest::newRow("backslash") << u"a\\b.png"_s << QString() << false;
+}
+
+void TestScan::namesPublishedAsTheyAre()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, imageRefusal);
+    QFETCH(bool, groupRefused);
+    const QString refusal = ImageNameRefusal(name);
+    if (imageRefusal.isEmpty())
+        QCOMPARE(refusal, QString());
+    else
+        QVERIFY2(refusal.contains(imageRefusal), qPrintable(refusal));
+    QCOMPARE(!GroupNameRefusal(name).isEmpty(), groupRefused);
 }
 
 void TestScan::sortNames_data()

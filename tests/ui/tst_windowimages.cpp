@@ -69,6 +69,7 @@ class TestWindowImages : public QObject
 private slots:
     void describePublishing_data();
     void describePublishing();
+    void refusedNamesAreSaid();
     void chooserTakesAFolder_data();
     void chooserTakesAFolder();
     void droppedFoldersComeIn();
@@ -128,6 +129,24 @@ void TestWindowImages::describePublishing()
                  qPrintable(preview.toolTip));
     for (const QString& entry : leftOut)
         QVERIFY2(preview.toolTip.contains(u"    " + entry), qPrintable(preview.toolTip));
+}
+
+// Names that are not published because WordPress would not keep them are
+// said apart from what is left out, each with its reason in the tool tip.
+void TestWindowImages::refusedNamesAreSaid()
+{
+    PublishedImages images;
+    images.groups.append({u"Stars"_s, {u"gold.png"_s}});
+    images.refused = {{u"Stars/shell.php.png"_s, u"a web server may run it"_s},
+                      {u"Tab\tGroup"_s, u"it holds a control character"_s}};
+
+    const PublishingPreview preview = DescribePublishing(true, images);
+    QCOMPARE(preview.text, u"To publish: 1 group, 1 image: \"Stars\" (1). Not published: "
+                           u"\"Stars/shell.php.png\", \"Tab?Group\"."_s);
+    QVERIFY2(preview.toolTip.contains(u"    Stars/shell.php.png: a web server may run it"_s),
+             qPrintable(preview.toolTip));
+    QVERIFY2(preview.toolTip.contains(u"    Tab?Group: it holds a control character"_s),
+             qPrintable(preview.toolTip));
 }
 
 void TestWindowImages::chooserTakesAFolder_data()
