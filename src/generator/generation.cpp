@@ -257,19 +257,9 @@ IoResult Run::copyTemplateIcon()
 {
     const QString source = m_folders.templateFile(kIcon);
     const QString target = m_workFolder + u'/' + kIcon;
-    QFile file(source);
-    if (!QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly)) {
-        return IoResult::failure(
-            QStringLiteral("Cannot read %1: %2")
-                .arg(DisplayPath(source), QFileInfo::exists(source)
-                                              ? file.errorString()
-                                              : QStringLiteral("no such file")));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return IoResult::failure(
-            QStringLiteral("Cannot read %1: %2").arg(DisplayPath(source), file.errorString()));
-    }
+    QByteArray bytes;
+    if (IoResult read = ReadRegularFile(source, kTextFileLimit, bytes); !read.ok())
+        return read;
     if (bytes.isEmpty())
         return IoResult::failure(
             QStringLiteral("The template %1 is empty").arg(DisplayPath(source)));

@@ -7,24 +7,70 @@
 #include <QStringEncoder>
 #include <utility>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace corvane {
+
+IoResult ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes)
+{
+    const auto refused = [&path](const QString& cause) {
+        return IoResult::failure(
+            QStringLiteral("Cannot read %1: %2").arg(DisplayPath(path), cause));
+    };
+    const QFileInfo info(path);
+    if (info.isDir())
+        return refused(QStringLiteral("it is a folder, not a file"));
+    if (!info.exists())
+        return refused(QStringLiteral("no such file"));
+    if (!info.isFile())
+        return refused(QStringLiteral("it is not a file but a pipe, a socket or a device"));
+    QFile file(path);
+#ifdef Q_OS_WIN
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(file.errorString());
+#else
+    // Opened without waiting, and looked at once open: what was a file a
+    // moment ago may be a pipe now, and opening a pipe waits for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return refused(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refused(QStringLiteral("it is not a file but a pipe, a socket or a device"));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return refused(file.errorString());
+    }
+#endif
+    const auto tooLarge = [&] {
+        return refused(QStringLiteral("it is larger than %1 MiB").arg(maxBytes / (1024 * 1024)));
+    };
+    if (file.size() > maxBytes)
+        return tooLarge();
+    // A file that grows while it is read is still read no further; one byte
+    // more than its size tells whether it grew.
+    QByteArray read = file.read(qMin(file.size(), maxBytes) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refused(file.errorString());
+    if (read.size() > maxBytes)
+        return tooLarge();
+    bytes = std::move(read);
+    return IoResult::success();
+}
 
 IoResult ReadTextFile(const QString& path, QString& text)
 {
-    if (QFileInfo(path).isDir()) {
-        return IoResult::failure(QStringLiteral("Cannot read %1: it is a folder, not a text file")
-                                     .arg(DisplayPath(path)));
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return IoResult::failure(
-            QStringLiteral("Cannot read %1: %2").arg(DisplayPath(path), file.errorString()));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return IoResult::failure(
-            QStringLiteral("Cannot read %1: %2").arg(DisplayPath(path), file.errorString()));
-    }
+    QByteArray bytes;
+    if (IoResult read = ReadRegularFile(path, kTextFileLimit, bytes); !read.ok())
+        return read;
     // A byte-order mark is ordinary text here, as in every other byte.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
                                                        QStringConverter::Flag::Stateless);

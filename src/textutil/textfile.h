@@ -16,8 +16,19 @@ namespace corvane {
 // platform: the system's code page on Linux, and on Windows the only encoding
 // that holds every name WordPress can show.
 
-// Reads a file's text, decoded from UTF-8. A folder, or bytes that are not
-// UTF-8, fail; on failure text is unchanged.
+// The most that Corvane reads of a text file: far more than any template or
+// plugin.php holds, far less than what would exhaust the memory.
+inline constexpr qint64 kTextFileLimit = 64 * 1024 * 1024;
+
+// Reads the whole of a regular file (or of the regular file a link leads to)
+// of at most maxBytes. A folder, a pipe, a socket, a device or a larger file
+// fails without being read, naming the file: none of them can block the run
+// or fill the memory.
+IoResult ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes);
+
+// Reads a file's text, decoded from UTF-8, as ReadRegularFile reads it, of at
+// most kTextFileLimit bytes. Bytes that are not UTF-8 fail; on failure text
+// is unchanged.
 IoResult ReadTextFile(const QString& path, QString& text);
 
 // Writes the buffer's text followed by one CR LF, in UTF-8 without a

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -581,6 +582,23 @@ void TestPipeline::failures_data()
         << u"template/style.css: it is not a text file"_s;
     QTest::newRow("branding a folder") << u"branding.txt"_s << u"folder"_s << true << true << 0
                                        << none << u"template/branding.txt: it is a folder"_s;
+#ifndef Q_OS_WIN
+    // Neither blocks the run nor fills its memory.
+    QTest::newRow("script template a pipe")
+        << u"buttons.js"_s << u"pipe"_s << false << true << 0 << mainFiles
+        << u"template/buttons.js: it is not a file but a pipe"_s;
+    QTest::newRow("menu template a link to a device")
+        << u"menu_repeater.txt"_s << u"device"_s << false << true << 0
+        << (mainFiles + QStringList{u"style.css"_s})
+        << u"template/menu_repeater.txt: it is not a file but a pipe, a socket or a device"_s;
+    QTest::newRow("icon a pipe") << u"custom-icon.png"_s << u"pipe"_s << false << true << 0
+                                 << (QStringList{u"buttons.js"_s} + mainFiles +
+                                     QStringList{u"style.css"_s})
+                                 << u"template/custom-icon.png: it is not a file"_s;
+    QTest::newRow("plugin template beyond any template's size")
+        << u"plugin.php"_s << u"huge"_s << false << true << 0 << none
+        << u"template/plugin.php: it is larger than 64 MiB"_s;
+#endif
     QTest::newRow("archiver warns")
         << QString() << QString() << false << true << 1 << all << u"exit code 1"_s;
     QTest::newRow("archiver fails")
@@ -611,6 +629,16 @@ void TestPipeline::failures()
             test::writeFile(path, "body { content: '\xff\xfe'; }");
         else if (how == u"folder")
             QVERIFY(QDir().mkpath(path));
+#ifndef Q_OS_WIN
+        else if (how == u"pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (how == u"device")
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        else if (how == u"huge") {
+            test::writeFile(path, "<?php");
+            QCOMPARE(truncate(QFile::encodeName(path).constData(), 64 * 1024 * 1024 + 1), 0);
+        }
+#endif
     }
     if (workFolder)
         test::writeFile(app.workFolder(kPrefix) + u"/Group/a.png"_s, "img");
