@@ -48,8 +48,9 @@ qsizetype encodedSize(QStringView text)
 class Run
 {
 public:
-    Run(const PluginRequest& request, const AppFolders& folders, ProgressReport& progress)
-        : m_request(request), m_folders(folders), m_progress(progress),
+    Run(const PluginRequest& request, const AppFolders& folders, ProgressReport& progress,
+        const StopRequest& stop)
+        : m_request(request), m_folders(folders), m_progress(progress), m_stop(stop),
           m_workFolder(folders.workFolder(request.prefix))
     {
     }
@@ -81,6 +82,7 @@ private:
     const PluginRequest& m_request;
     const AppFolders& m_folders;
     ProgressReport& m_progress;
+    const StopRequest& m_stop;
     const QString m_workFolder;
     TextBuffer m_pluginPhp;
     TextBuffer m_branding;
@@ -201,9 +203,11 @@ IoResult Run::makePreviews()
         images += group.files.size();
     m_progress.stage(images == 1 ? QStringLiteral("making the preview of 1 image")
                                  : QStringLiteral("making the previews of %1 images").arg(images));
-    m_previews = MakePreviews(m_previewPlace, m_groups);
+    m_previews = MakePreviews(m_previewPlace, m_groups, m_stop);
     // The last run's record is not needed any more.
     m_previewPlace.manifest = PreviewManifest();
+    if (m_previews.stopped)
+        return IoResult::failure(QStringLiteral("Stopped while making the previews"));
     if (!m_previews.foreign.isEmpty()) {
         m_leftOut += m_previews.foreign;
         SortNames(m_leftOut);
@@ -304,14 +308,15 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
         return {.status = Status::Refused, .message = refusal};
 
     const PluginRequest published = PublishedRequest(request);
-    Run run(published, folders, progress);
+    Run run(published, folders, progress, stop);
     progress.stage(QStringLiteral("writing the plugin's files"));
     for (IoResult (Run::*step)() :
          {&Run::writeMainPluginFile, &Run::writeReadme, &Run::loadEditorScript,
           &Run::writeStylesheet, &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript,
           &Run::writeIcon, &Run::publishFiles}) {
         if (IoResult done = (run.*step)(); !done.ok())
-            return failed(done.message());
+            return stop.requested() ? GenerationOutcome{.status = Status::Stopped}
+                                    : failed(done.message());
     }
 
     const QString archiver = FindArchiver(folders.appFolder());

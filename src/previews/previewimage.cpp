@@ -120,10 +120,39 @@ ImageHeader ReadImageHeader(const QString& path, QByteArrayView head)
     return {};
 }
 
-PreviewResult WritePreviewImage(const QString& source, const QString& targetBase,
-                                const std::function<IoResult()>& prepareTarget)
+namespace {
+
+// A file whose reads fail once a stop is asked for: a decoder in the middle
+// of a large image gives up at its next read instead of decoding it to the end.
+class StoppableFile final : public QFile
 {
-    QImageReader reader(source);
+public:
+    StoppableFile(const QString& path, const StopRequest& stop) : QFile(path), m_stop(stop) {}
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_stop.requested()) {
+            setErrorString(QStringLiteral("stopped"));
+            return -1;
+        }
+        return QFile::readData(data, maxSize);
+    }
+
+private:
+    const StopRequest& m_stop;
+};
+
+} // namespace
+
+PreviewResult WritePreviewImage(const QString& source, const QString& targetBase,
+                                const std::function<IoResult()>& prepareTarget,
+                                const StopRequest& stop)
+{
+    StoppableFile file(source, stop);
+    if (!file.open(QIODevice::ReadOnly))
+        return {.kind = PreviewKind::Undecodable, .shown = {}};
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     // Asked before reading: the answer is that of the file's own format.
     bool png = keepsSharpEdges(reader.format());
@@ -144,6 +173,8 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
             return {.kind = PreviewKind::Fits, .shown = image.size()};
         shown = image.size();
     }
+    if (stop.requested())
+        return {.shown = {}, .stopped = true};
     if (image.isNull())
         return {.kind = PreviewKind::Undecodable, .shown = {}};
     png = png || image.hasAlphaChannel();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ioresult.h"
+#include "base/stoprequest.h"
 #include "previews/previewkind.h"
 
 #include <QByteArrayView>
@@ -43,7 +44,8 @@ struct PreviewResult
 {
     PreviewKind kind = PreviewKind::Undecodable;
     IoResult written = IoResult::success();
-    QSize shown; // the source's size as a browser shows it, where it was decoded
+    QSize shown;          // the source's size as a browser shows it, where it was decoded
+    bool stopped = false; // a stop was asked for, and nothing was written
 };
 
 // Decodes the source scaled down to fit kPreviewEdge x kPreviewEdge (aspect
@@ -54,8 +56,9 @@ struct PreviewResult
 // longer than kMediaPreviewEdge also gets its Media tab preview, fitted into
 // that edge, at targetBase + MediaPreviewSuffix(kind). prepareTarget runs once
 // the source is decoded, before anything is written; its failure is the
-// result's.
+// result's. A stop request ends the decoding at its next read of the source.
 PreviewResult WritePreviewImage(const QString& source, const QString& targetBase,
-                                const std::function<IoResult()>& prepareTarget);
+                                const std::function<IoResult()>& prepareTarget,
+                                const StopRequest& stop = StopRequest::never());
 
 } // namespace corvane

@@ -120,8 +120,8 @@ struct Job
 
 struct JobResult
 {
-    // The flag takes the tail padding of the record, where it has any.
-    [[no_unique_address]] SourceRecord record;
+    SourceRecord record;
+    bool done = false; // false: stopped before it was done
     bool reused = false;
 };
 
@@ -195,9 +195,9 @@ bool PreviewFolder::exists()
 class PreviewRun
 {
 public:
-    PreviewRun(const PreviewPlace& place, const QList<ImageGroup>& groups)
+    PreviewRun(const PreviewPlace& place, const QList<ImageGroup>& groups, const StopRequest& stop)
         : m_workFolder(place.workFolder), m_place(place), m_previous(place.manifest),
-          m_groups(groups)
+          m_groups(groups), m_stop(stop)
     {
     }
 
@@ -227,12 +227,13 @@ private:
     // The failures come in the jobs' order.
     QList<JobFailure> processAll(QList<JobResult>& results, PreviewFolder& folder) const;
     bool tidy(const QList<JobResult>& results, PreviewSet& set) const;
-    IoResult saveManifest(const QList<JobResult>& results) const;
+    IoResult saveManifest(const QList<JobResult>& results, const QSet<qsizetype>& failed) const;
 
     const QString& m_workFolder;
     const PreviewPlace& m_place;
     PreviewManifest m_previous;
     const QList<ImageGroup>& m_groups;
+    const StopRequest& m_stop;
     QString m_folderName;
     QString m_folder;
     QList<Job> m_jobs;
@@ -291,6 +292,7 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
             (!HasMediaPreview(before.kind, before.shown) ||
              unchanged(mediaPreviewName(job.group, job.file, before.kind), before.mediaPreview))) {
             result.record = before;
+            result.done = true;
             result.reused = true;
             return result;
         }
@@ -308,10 +310,14 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
     result.record.shown = header.shown;
     if (header.readable && FitsPreview(header.size)) {
         result.record.kind = PreviewKind::Fits;
+        result.done = true;
         return result;
     }
     const PreviewResult preview = WritePreviewImage(
-        source, groupFolder + u'/' + name, [&] { return folder.prepareGroup(group.name); });
+        source, groupFolder + u'/' + name, [&] { return folder.prepareGroup(group.name); }, m_stop);
+    if (preview.stopped)
+        return result;
+    result.done = true;
     result.record.kind = preview.kind;
     written = preview.written;
     if (preview.shown.isValid())
@@ -341,7 +347,9 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
             if (start >= m_jobs.size())
                 return;
             const qsizetype end = std::min(start + batch, m_jobs.size());
-            for (qsizetype i = start; i < end; ++i) {
+            if (m_stop.requested())
+                return;
+            for (qsizetype i = start; i < end && !m_stop.requested(); ++i) {
                 IoResult written = IoResult::success();
                 results[i] = process(m_jobs.at(i), folder, written);
                 if (!written.ok()) {
@@ -428,16 +436,27 @@ bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
     return removed;
 }
 
-IoResult PreviewRun::saveManifest(const QList<JobResult>& results) const
+IoResult PreviewRun::saveManifest(const QList<JobResult>& results,
+                                  const QSet<qsizetype>& failed) const
 {
     QList<ManifestGroup> groups;
     groups.reserve(m_groups.size());
     for (const ImageGroup& group : m_groups)
         groups.append({&group.name, &group.files});
+    // A source that a stop left unseen keeps what the last run recorded for
+    // it, or else a record that matches no file; one whose preview could not
+    // be written gets the latter too.
     QList<SourceRecord> records;
     records.reserve(results.size());
-    for (const JobResult& result : results)
-        records.append(result.record);
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const qsizetype previous = m_jobs.at(i).previous;
+        if (results.at(i).done && !failed.contains(i))
+            records.append(results.at(i).record);
+        else if (!results.at(i).done && previous >= 0)
+            records.append(m_previous.entry(previous).record);
+        else
+            records.append(SourceRecord());
+    }
     return SavePreviewManifest(m_place.manifestFile, m_folderName,
                                ReadFileIdentity(m_folder, Links::DoNotFollow), groups, records);
 }
@@ -474,6 +493,18 @@ PreviewSet PreviewRun::run()
 
     QList<JobResult> results(m_jobs.size());
     const QList<JobFailure> failures = processAll(results, folder);
+    if (m_stop.requested()) {
+        // Nothing is tidied: what the sources that were not looked at need
+        // is not known. What was made is on record for the next run.
+        set.stopped = true;
+        QSet<qsizetype> failed;
+        for (const JobFailure& failure : failures)
+            failed.insert(failure.job);
+        if (folder.exists())
+            set.result = saveManifest(results, failed);
+        makePreviewLists();
+        return set;
+    }
     if (!failures.isEmpty())
         set.result = failures.first().written;
     // Every file matched one of the last run's entries, no entry is left over
@@ -484,7 +515,7 @@ PreviewSet PreviewRun::run()
     if (set.result.ok() && folder.exists()) {
         const bool removed = tidy(results, set);
         if (!unchanged || removed)
-            set.result = saveManifest(results);
+            set.result = saveManifest(results, {});
     }
     // The last run's record and the jobs are let go before the lists of
     // previews are made: the largest of them never meet.
@@ -553,9 +584,10 @@ PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifes
     return place;
 }
 
-PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups)
+PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups,
+                        const StopRequest& stop)
 {
-    return PreviewRun(place, groups).run();
+    return PreviewRun(place, groups, stop).run();
 }
 
 } // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ioresult.h"
+#include "base/stoprequest.h"
 #include "previews/previewmanifest.h"
 
 #include <QList>
@@ -23,6 +24,9 @@ struct ImageGroup
 struct PreviewSet
 {
     IoResult result = IoResult::success();
+    // A stop was asked for: what was made so far is kept and on record, and
+    // the rest of the set is not to be used.
+    bool stopped = false;
     // Per group and per file: the preview's path relative to the work folder
     // ('/'-separated), or empty when the menu shows the image itself.
     QList<QStringList> previews;
@@ -72,8 +76,10 @@ PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifes
 // kept as it is when its source and the preview itself are the very files of
 // the last run, unchanged; the previews that Corvane made for sources that
 // are gone are removed, and nothing else. Nothing is written through a link.
-// The work is spread over every core. Fails only when a preview, the folder or
-// the manifest cannot be written, naming the file.
-PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups);
+// The work is spread over every core, and ends within moments of a stop
+// request. Fails only when a preview, the folder or the manifest cannot be
+// written, naming the file.
+PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups,
+                        const StopRequest& stop = StopRequest::never());
 
 } // namespace corvane

@@ -1,4 +1,5 @@
 #include "previews/buttonicon.h"
+#include "previews/previewimage.h"
 #include "previews/previewmanifest.h"
 #include "previews/previews.h"
 #include "scan/fileattributes.h"
@@ -203,6 +204,8 @@ private slots:
     void foldersOfTheUserAreGroups();
     void previewFolderIsKnownWithoutItsRecords();
     void whatOthersPutInThePreviewFolderStays();
+    void stopRequestEndsTheRun();
+    void stopRequestEndsADecoding();
     void previewFolderIsNeverAGroup();
     void imagesAreSizedAsShown();
     void buttonIconIsTheImageScaledToFit();
@@ -637,6 +640,48 @@ void TestPreviews::whatOthersPutInThePreviewFolderStays()
     QCOMPARE(test::readFile(folder + u"/G/other.png.png"_s), other);
     QCOMPARE(test::readFile(folder + u"/Old/x.png.png"_s), other);
     QCOMPARE(test::readFile(folder + u"/evil.php"_s), "<?php"_ba);
+}
+
+void TestPreviews::stopRequestEndsTheRun()
+{
+    Work work;
+    const QByteArray photo = encoded(filled(200, 200, Qt::red), "jpeg");
+    for (int i = 0; i < 10; ++i)
+        work.put(u"G/a%1.jpg"_s.arg(i), photo);
+    const PreviewSet first = work.make();
+    QVERIFY2(first.result.ok(), qPrintable(first.result.message()));
+    const QString kept = work.path() + u"/corvane-previews/G/a0.jpg.jpg"_s;
+    const QDateTime madeAt = modified(kept);
+    for (int i = 0; i < 40; ++i)
+        work.put(u"G/b%1.jpg"_s.arg(i), photo);
+
+    StopRequest stop;
+    stop.request();
+    const PreviewPlace place = work.place();
+    const PreviewSet stopped = MakePreviews(place, groupsOf(place), stop);
+    QVERIFY2(stopped.result.ok(), qPrintable(stopped.result.message()));
+    QVERIFY(stopped.stopped);
+    QVERIFY(!QFileInfo::exists(work.path() + u"/corvane-previews/G/b0.jpg.jpg"_s));
+
+    // What the stopped run did not look at is looked at by the next one, and
+    // what an earlier run made is still on record.
+    const PreviewSet next = work.make();
+    QVERIFY(!next.stopped);
+    QCOMPARE(next.files.size(), 50);
+    QCOMPARE(modified(kept), madeAt);
+}
+
+void TestPreviews::stopRequestEndsADecoding()
+{
+    Work work;
+    work.put(u"G/photo.png"_s, encoded(filled(2000, 2000, Qt::red), "png"));
+    StopRequest stop;
+    stop.request();
+    const PreviewResult result = WritePreviewImage(
+        work.path() + u"/G/photo.png"_s, work.path() + u"/preview"_s,
+        [] { return IoResult::success(); }, stop);
+    QVERIFY(result.stopped);
+    QVERIFY(!QFileInfo::exists(work.path() + u"/preview.png"_s));
 }
 
 void TestPreviews::previewFolderIsNeverAGroup()
