@@ -4,8 +4,10 @@
 #include "workspace/windowsnames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -14,6 +16,8 @@ namespace corvane {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr qsizetype kPiece = 1024 * 1024;
 
 QString comparablePath(const QString& path)
 {
@@ -146,16 +150,50 @@ public:
     }
 
 private:
+    // In pieces, so that a stop request ends even the copy of a large file
+    // within moments; the part copied so far is removed. Pieces of zeros are
+    // skipped, not written: a sparse file stays sparse.
     bool copyFile(const fs::path& from, const fs::path& to, const QString& path)
     {
         std::error_code error;
         // A link already in the target's place is replaced, not written through.
         if (fs::is_symlink(fs::symlink_status(to, error)))
             fs::remove(to, error);
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-        if (error)
-            return fail(QStringLiteral("Cannot copy %1 to %2: %3")
-                            .arg(path, displayPath(to), describe(error)));
+        const QString target = QString::fromStdU16String(to.u16string());
+        const auto failed = [&](const QString& cause) {
+            return fail(
+                QStringLiteral("Cannot copy %1 to %2: %3").arg(path, displayPath(to), cause));
+        };
+        QFile in(QString::fromStdU16String(from.u16string()));
+        if (!in.open(QIODevice::ReadOnly))
+            return failed(in.errorString());
+        QFile out(target);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return failed(out.errorString());
+        qint64 copied = 0;
+        bool endsInHole = false;
+        for (;;) {
+            if (m_stop.requested()) {
+                out.remove();
+                m_outcome.stopped = true;
+                return false;
+            }
+            const qint64 read = in.read(m_buffer.data(), m_buffer.size());
+            if (read < 0)
+                return failed(in.errorString());
+            if (read == 0)
+                break;
+            const bool zeros =
+                std::memcmp(m_buffer.constData(), m_zeros.constData(), std::size_t(read)) == 0;
+            if (zeros ? !out.seek(copied + read) : out.write(m_buffer.constData(), read) != read) {
+                return failed(out.errorString());
+            }
+            copied += read;
+            endsInHole = zeros;
+        }
+        if ((endsInHole && !out.resize(copied)) || !out.flush())
+            return failed(out.errorString());
+        fs::permissions(to, fs::status(from, error).permissions(), error);
         return true;
     }
 
@@ -173,6 +211,8 @@ private:
 
     const StopRequest& m_stop;
     FolderCopy& m_outcome;
+    QByteArray m_buffer = QByteArray(kPiece, Qt::Uninitialized);
+    const QByteArray m_zeros = QByteArray(kPiece, '\0');
 };
 
 } // namespace

@@ -26,7 +26,8 @@ struct FolderCopy
 // replaced. Symbolic links are never followed, and pipes, sockets and devices
 // are never opened: they are skipped, as are names that the file system's
 // encoding cannot give as text and, on Windows, names that Windows cannot hold
-// (see WhyWindowsCannotHold). A stop request ends the copy between files.
+// (see WhyWindowsCannotHold). A stop request ends the copy within moments,
+// inside a large file too, and the file it was copying goes.
 FolderCopy CopyFolderContents(const QString& source, const QString& target,
                               const StopRequest& stop = StopRequest::never());
 

@@ -3,8 +3,11 @@
 #include "workspace/windowsnames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -19,6 +22,8 @@ class TestImageCopy : public QObject
 
 private slots:
     void copyEndsOnAStopRequest();
+    void stopEndsTheCopyOfALargeFile();
+    void copiesHolesAndDataAlike();
     void namesWindowsCannotHold_data();
     void namesWindowsCannotHold();
 #ifdef Q_OS_WIN
@@ -117,6 +122,48 @@ void TestImageCopy::copyReportsNamesWindowsCannotHold()
         QVERIFY2(skipped.contains(named), qPrintable(skipped));
 }
 #endif
+
+// A sparse file of 4 GiB reads as zeros for as long as a real one takes (a
+// second or more); the stop comes while it is copied.
+void TestImageCopy::stopEndsTheCopyOfALargeFile()
+{
+    QTemporaryDir images;
+    QTemporaryDir work;
+    const QString large = images.filePath(u"G/large.png"_s);
+    test::writeFile(large, "\x89PNG");
+    QVERIFY(QFile::resize(large, qint64(4) << 30));
+    const QString target = work.filePath(u"w/G/large.png"_s);
+
+    StopRequest stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop.request();
+    });
+    const FolderCopy copy = CopyFolderContents(images.path(), work.filePath(u"w"_s), stop);
+    stopper.join();
+    QVERIFY(copy.stopped);
+    QVERIFY(copy.result.ok());
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestImageCopy::copiesHolesAndDataAlike()
+{
+    QTemporaryDir images;
+    QTemporaryDir work;
+    QByteArray bytes(5 * 1024 * 1024 + 17, '\0');
+    bytes.replace(0, 4, "\x89PNG");
+    bytes.replace(2 * 1024 * 1024 + 5, 3, "mid");
+    const QString source = images.filePath(u"G/holes.png"_s);
+    test::writeFile(source, bytes);
+    test::writeFile(images.filePath(u"G/data.png"_s), QByteArray(3 * 1024 * 1024 + 1, 'x'));
+    test::writeFile(work.filePath(u"w/G/holes.png"_s), QByteArray(8 * 1024 * 1024, 'o'));
+
+    const FolderCopy copy = CopyFolderContents(images.path(), work.filePath(u"w"_s));
+    QVERIFY2(copy.result.ok(), qPrintable(copy.result.message()));
+    QCOMPARE(test::readFile(work.filePath(u"w/G/holes.png"_s)), bytes);
+    QCOMPARE(test::readFile(work.filePath(u"w/G/data.png"_s)),
+             QByteArray(3 * 1024 * 1024 + 1, 'x'));
+}
 
 QTEST_GUILESS_MAIN(TestImageCopy)
 #include "tst_imagecopy.moc"
