@@ -157,6 +157,7 @@ int Run::report(const GenerationOutcome& outcome) const
     note(NoGroupsNote(outcome.groupCount));
     note(LeftOutNote(outcome.leftOut));
     note(UndecodableNote(outcome.undecodableImages));
+    note(TooLargeNote(outcome.tooLargeImages));
     note(RefusedNote(outcome.refused));
     note(EmptiedAddressNote(outcome.emptiedAddresses));
     note(KeptArchiveNote(outcome.keptArchive, outcome.keptArchiveHolds, outcome.archivePath));

@@ -295,6 +295,7 @@ GenerationOutcome Run::done(const QString& archivePath) const
             .groupCount = m_groups.size(),
             .leftOut = m_leftOut,
             .undecodableImages = m_previews.undecodable,
+            .tooLargeImages = m_previews.tooLarge,
             .refused = m_refused};
 }
 

@@ -32,6 +32,9 @@ struct GenerationOutcome
     // "group/file" of the images that could not be decoded for a preview:
     // their menu entries show the images themselves.
     QStringList undecodableImages{};
+    // "group/file" of the images too large to decode for a preview: their menu
+    // entries show the images themselves.
+    QStringList tooLargeImages{};
     // The web-address fields that held only the hint and were published empty.
     QStringList emptiedAddresses{};
     // Another plugin's archive that holds the plugin's own file name, kept as

@@ -59,6 +59,17 @@ QString UndecodableNote(const QStringList& undecodable)
                                       "previews; their menu entries show the images themselves: "));
 }
 
+QString TooLargeNote(const QStringList& tooLarge)
+{
+    return countedNote(tooLarge,
+                       QStringLiteral("1 image is too large for a small preview, as decoding it "
+                                      "would take too much memory; its menu entry shows the image "
+                                      "itself: "),
+                       QStringLiteral("%1 images are too large for small previews, as decoding "
+                                      "them would take too much memory; their menu entries show "
+                                      "the images themselves: "));
+}
+
 QString NotCopiedNote(const QStringList& skipped)
 {
     if (skipped.isEmpty())

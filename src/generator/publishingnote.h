@@ -16,6 +16,10 @@ QString LeftOutNote(const QStringList& leftOut);
 // small preview, whose menus show the image itself; empty when there are none.
 QString UndecodableNote(const QStringList& undecodable);
 
+// One line that names the images (group/file) too large to decode for a small
+// preview, whose menus show the image itself; empty when there are none.
+QString TooLargeNote(const QStringList& tooLarge);
+
 // One line that counts the entries an images folder copy skipped and names the
 // first few; each entry comes already quoted, with its reason. Empty when
 // nothing was skipped.

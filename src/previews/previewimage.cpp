@@ -80,9 +80,22 @@ ImageHeader sniffHeader(QByteArrayView head)
     const qsizetype n = head.size();
     // These formats are shown as stored.
     const auto unturned = [](QSize size) { return ImageHeader{true, size, size}; };
-    if (n >= 24 && head.startsWith("\x89PNG\r\n\x1a\n") && head.sliced(12, 4) == "IHDR")
-        return unturned(
-            QSize(int(qFromBigEndian<quint32>(p + 16)), int(qFromBigEndian<quint32>(p + 20))));
+    if (n >= 26 && head.startsWith("\x89PNG\r\n\x1a\n") && head.sliced(12, 4) == "IHDR") {
+        // Qt's PNG reader scales while it reads only 8-bit colour; grey and
+        // palette images are decoded whole, at a byte a pixel up to 8 bits.
+        const int depth = p[24];
+        const int colour = p[25];
+        const bool narrow = (colour == 0 || colour == 3) && depth <= 8;
+        const QSize size(int(qFromBigEndian<quint32>(p + 16)),
+                         int(qFromBigEndian<quint32>(p + 20)));
+        return {.readable = true,
+                .size = size,
+                .shown = size,
+                .decodesScaled = (colour == 2 || colour == 6) && depth == 8,
+                .decodedBytesPerPixel = narrow        ? 1
+                                        : depth == 16 ? 8
+                                                      : 4};
+    }
     if (n >= 10 && (head.startsWith("GIF87a") || head.startsWith("GIF89a")))
         return unturned(
             QSize(int(qFromLittleEndian<quint16>(p + 6)), int(qFromLittleEndian<quint16>(p + 8))));
@@ -115,9 +128,27 @@ ImageHeader ReadImageHeader(const QString& path, QByteArrayView head)
         return sniffed;
     QImageReader reader(path);
     const QSize size = reader.size();
-    if (size.isValid())
-        return {true, size, shownSize(reader, size)};
+    if (size.isValid()) {
+        // The JPEG decoder reads at an eighth of the size where that is enough.
+        return {.readable = true,
+                .size = size,
+                .shown = shownSize(reader, size),
+                .decodesScaled = head.startsWith("\xff\xd8\xff")};
+    }
     return {};
+}
+
+qint64 PreviewDecodeBytes(const ImageHeader& header)
+{
+    // What an image whose size is not known may take: Qt's own limit.
+    constexpr qint64 kUnknown = qint64(128) << 20;
+    constexpr qint64 kScaledRead = qint64(1) << 20;
+    if (!header.readable)
+        return kUnknown;
+    const qint64 pixels = qint64(header.size.width()) * header.size.height();
+    if (header.decodesScaled)
+        return std::max(kScaledRead, pixels * 4 / 64);
+    return pixels * header.decodedBytesPerPixel;
 }
 
 namespace {
@@ -143,9 +174,29 @@ private:
     const StopRequest& m_stop;
 };
 
+// The edge of the larger of the previews that an image of this size needs.
+int previewEdgeFor(QSize size)
+{
+    return longerThan(size, kMediaPreviewEdge) ? kMediaPreviewEdge : kPreviewEdge;
+}
+
+// A decoded image brought down to four times the larger of its previews, by
+// dropping pixels, which keeps its own format (a byte a pixel for grey and
+// palette images), rather than widening all of it to four bytes a pixel for
+// the smooth scaling that makes the previews.
+QImage shrunk(QImage image)
+{
+    const int edge = 4 * previewEdgeFor(image.size());
+    if (longerThan(image.size(), edge))
+        image = image.scaled(fittedSize(image.size(), edge), Qt::IgnoreAspectRatio,
+                             Qt::FastTransformation);
+    return image;
+}
+
 } // namespace
 
-PreviewResult WritePreviewImage(const QString& source, const QString& targetBase,
+PreviewResult WritePreviewImage(const QString& source, const ImageHeader& header,
+                                const QString& targetBase,
                                 const std::function<IoResult()>& prepareTarget,
                                 const StopRequest& stop)
 {
@@ -159,19 +210,21 @@ PreviewResult WritePreviewImage(const QString& source, const QString& targetBase
     const QSize stored = reader.size();
     QSize shown;
     QImage image;
-    if (stored.isValid()) {
+    if (stored.isValid() && header.decodesScaled) {
         shown = shownSize(reader, stored);
-        // The JPEG decoder uses this to decode at a fraction of the size:
-        // once, at the larger of the two previews the source needs.
-        reader.setScaledSize(fittedSize(
-            stored, longerThan(stored, kMediaPreviewEdge) ? kMediaPreviewEdge : kPreviewEdge));
+        // The decoder reads at a fraction of the size: once, at the larger of
+        // the two previews the source needs.
+        reader.setScaledSize(fittedSize(stored, previewEdgeFor(stored)));
         image = reader.read();
     } else {
-        // Some formats tell their size only once decoded.
+        // Decoded whole: some formats tell their size only once decoded, and
+        // the decoders of others cannot read at a fraction of the size.
         image = reader.read();
         if (!image.isNull() && FitsPreview(image.size()))
             return {.kind = PreviewKind::Fits, .shown = image.size()};
         shown = image.size();
+        if (!image.isNull())
+            image = shrunk(std::move(image));
     }
     if (stop.requested())
         return {.shown = {}, .stopped = true};

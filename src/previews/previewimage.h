@@ -21,6 +21,11 @@ struct ImageHeader
     bool readable = false; // the header could be parsed
     QSize size;            // as stored, before any orientation is applied
     QSize shown;           // as a browser shows it, its stored orientation applied
+    // Whether its decoder reads it straight at a fraction of its size (JPEG,
+    // PNG of 8-bit colour); otherwise all of it is decoded first, at this many
+    // bytes a pixel.
+    bool decodesScaled = false;
+    int decodedBytesPerPixel = 4;
 };
 
 // How many of an image's first bytes ReadImageHeader looks at.
@@ -30,6 +35,10 @@ inline constexpr qsizetype kImageHeadBytes = 32;
 // (head) where its format states its size there (PNG, GIF, BMP), else by the
 // image reader, which reads only as much of the file as the format needs.
 ImageHeader ReadImageHeader(const QString& path, QByteArrayView head);
+
+// The memory that decoding an image for its preview takes at most, as its
+// header tells it.
+qint64 PreviewDecodeBytes(const ImageHeader& header);
 
 // Whether an image of this size is shown as it is: no edge longer than a preview's.
 inline bool FitsPreview(QSize size)
@@ -49,7 +58,8 @@ struct PreviewResult
 };
 
 // Decodes the source scaled down to fit kPreviewEdge x kPreviewEdge (aspect
-// kept, the first frame of an animation, its stored orientation applied) and
+// kept, the first frame of an animation, its stored orientation applied), as
+// its header says it can be decoded, and
 // writes it to targetBase + PreviewSuffix(kind), replacing the file only once it is
 // complete: PNG for sources with transparency or sharp edges (PNG, GIF, BMP,
 // ICO), JPEG for photos, at a fraction of the bytes. A source with an edge
@@ -57,7 +67,8 @@ struct PreviewResult
 // that edge, at targetBase + MediaPreviewSuffix(kind). prepareTarget runs once
 // the source is decoded, before anything is written; its failure is the
 // result's. A stop request ends the decoding at its next read of the source.
-PreviewResult WritePreviewImage(const QString& source, const QString& targetBase,
+PreviewResult WritePreviewImage(const QString& source, const ImageHeader& header,
+                                const QString& targetBase,
                                 const std::function<IoResult()>& prepareTarget,
                                 const StopRequest& stop = StopRequest::never());
 

@@ -14,6 +14,7 @@ enum class PreviewKind : quint16 {
     PngPreview = 2,  // has a preview, written as PNG
     JpegPreview = 3, // has a preview, written as JPEG
     Undecodable = 4, // shown as it is, and named in the run's note
+    TooLarge = 5,    // shown as it is: decoding it would take more memory than a preview may
 };
 
 inline bool HasPreview(PreviewKind kind)

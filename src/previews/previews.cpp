@@ -10,11 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 namespace corvane {
@@ -109,6 +112,47 @@ QString freePreviewFolder(const QString& workFolder)
     }
 }
 
+// The memory that the decodings under way may take together. A decoding
+// waits until its share is free; one alone may always run, so that none waits
+// for ever.
+class DecodeBudget
+{
+public:
+    explicit DecodeBudget(qint64 bytes) : m_total(bytes) {}
+
+    qint64 total() const { return m_total; }
+    // False when a stop came first.
+    bool acquire(qint64 bytes, const StopRequest& stop);
+    void release(qint64 bytes);
+
+private:
+    const qint64 m_total;
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    qint64 m_used = 0;
+};
+
+bool DecodeBudget::acquire(qint64 bytes, const StopRequest& stop)
+{
+    std::unique_lock lock(m_mutex);
+    while (m_used > 0 && m_used + bytes > m_total) {
+        if (stop.requested())
+            return false;
+        m_freed.wait_for(lock, std::chrono::milliseconds(50));
+    }
+    m_used += bytes;
+    return true;
+}
+
+void DecodeBudget::release(qint64 bytes)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_used -= bytes;
+    }
+    m_freed.notify_all();
+}
+
 // A job and its result are kept for every image of the library at once:
 // with 100,000 images each byte of them is 100 KB.
 struct Job
@@ -195,9 +239,10 @@ bool PreviewFolder::exists()
 class PreviewRun
 {
 public:
-    PreviewRun(const PreviewPlace& place, const QList<ImageGroup>& groups, const StopRequest& stop)
+    PreviewRun(const PreviewPlace& place, const QList<ImageGroup>& groups, const StopRequest& stop,
+               qint64 decodeBudget)
         : m_workFolder(place.workFolder), m_place(place), m_previous(place.manifest),
-          m_groups(groups), m_stop(stop)
+          m_groups(groups), m_stop(stop), m_budget(decodeBudget)
     {
     }
 
@@ -234,6 +279,7 @@ private:
     PreviewManifest m_previous;
     const QList<ImageGroup>& m_groups;
     const StopRequest& m_stop;
+    mutable DecodeBudget m_budget;
     QString m_folderName;
     QString m_folder;
     QList<Job> m_jobs;
@@ -313,8 +359,18 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
         result.done = true;
         return result;
     }
+    const qint64 cost = PreviewDecodeBytes(header);
+    if (cost > m_budget.total()) {
+        result.record.kind = PreviewKind::TooLarge;
+        result.done = true;
+        return result;
+    }
+    if (!m_budget.acquire(cost, m_stop))
+        return result;
     const PreviewResult preview = WritePreviewImage(
-        source, groupFolder + u'/' + name, [&] { return folder.prepareGroup(group.name); }, m_stop);
+        source, header, groupFolder + u'/' + name, [&] { return folder.prepareGroup(group.name); },
+        m_stop);
+    m_budget.release(cost);
     if (preview.stopped)
         return result;
     result.done = true;
@@ -546,6 +602,8 @@ PreviewSet PreviewRun::run()
                 }
             } else if (record.kind == PreviewKind::Undecodable) {
                 set.undecodable.append(m_groups.at(g).name + u'/' + m_groups.at(g).files.at(f));
+            } else if (record.kind == PreviewKind::TooLarge) {
+                set.tooLarge.append(m_groups.at(g).name + u'/' + m_groups.at(g).files.at(f));
             }
         }
     }
@@ -585,9 +643,13 @@ PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifes
 }
 
 PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups,
-                        const StopRequest& stop)
+                        const StopRequest& stop, qint64 decodeBudget)
 {
-    return PreviewRun(place, groups, stop).run();
+    // Qt's own limit on one decoded image (128 MiB) would call a valid photo
+    // of 6000 x 6000 pixels unreadable; the budget is the limit here.
+    QImageReader::setAllocationLimit(
+        int(std::max<qint64>(decodeBudget >> 20, QImageReader::allocationLimit())));
+    return PreviewRun(place, groups, stop, decodeBudget).run();
 }
 
 } // namespace corvane

@@ -43,6 +43,9 @@ struct PreviewSet
     // "group/file" of each source that could not be decoded; its menu entry
     // shows the image itself.
     QStringList undecodable;
+    // "group/file" of each source whose decoding would take more than the
+    // memory a preview may; its menu entry shows the image itself.
+    QStringList tooLarge;
     // Entries of the previews folder that Corvane did not make (relative to
     // the work folder): left as they are, and never published.
     QStringList foreign;
@@ -77,9 +80,13 @@ PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifes
 // the last run, unchanged; the previews that Corvane made for sources that
 // are gone are removed, and nothing else. Nothing is written through a link.
 // The work is spread over every core, and ends within moments of a stop
-// request. Fails only when a preview, the folder or the manifest cannot be
-// written, naming the file.
+// request. The decodings under way at once take at most decodeBudget bytes,
+// as their headers tell; an image that alone would take more gets no preview.
+// Fails only when a preview, the folder or the manifest cannot be written,
+// naming the file.
+inline constexpr qint64 kPreviewDecodeBudget = qint64(512) << 20;
 PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups,
-                        const StopRequest& stop = StopRequest::never());
+                        const StopRequest& stop = StopRequest::never(),
+                        qint64 decodeBudget = kPreviewDecodeBudget);
 
 } // namespace corvane

@@ -926,8 +926,8 @@ QString MainWindow::successText(const GenerationOutcome& outcome)
     QStringList parts{QStringLiteral("Ready! The plugin has been created.")};
     for (const QString& note :
          {NoGroupsNote(outcome.groupCount), LeftOutNote(outcome.leftOut),
-          UndecodableNote(outcome.undecodableImages), EmptiedAddressNote(outcome.emptiedAddresses),
-          RefusedNote(outcome.refused),
+          UndecodableNote(outcome.undecodableImages), TooLargeNote(outcome.tooLargeImages),
+          EmptiedAddressNote(outcome.emptiedAddresses), RefusedNote(outcome.refused),
           KeptArchiveNote(outcome.keptArchive, outcome.keptArchiveHolds, outcome.archivePath)}) {
         if (!note.isEmpty())
             parts.append(note);

@@ -204,6 +204,9 @@ private slots:
     void foldersOfTheUserAreGroups();
     void previewFolderIsKnownWithoutItsRecords();
     void whatOthersPutInThePreviewFolderStays();
+    void largeImagesGetPreviews_data();
+    void largeImagesGetPreviews();
+    void imagesBeyondTheDecodeBudget();
     void stopRequestEndsTheRun();
     void stopRequestEndsADecoding();
     void previewFolderIsNeverAGroup();
@@ -642,6 +645,68 @@ void TestPreviews::whatOthersPutInThePreviewFolderStays()
     QCOMPARE(test::readFile(folder + u"/evil.php"_s), "<?php"_ba);
 }
 
+void TestPreviews::largeImagesGetPreviews_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+
+    // Neither decodes at a fraction of its size, and each takes more memory
+    // decoded than Qt allows one image by itself.
+    QTest::newRow("WebP photo of 6000 x 6000")
+        << u"photo.webp"_s << encoded(filled(6000, 6000, Qt::cyan), "webp") << QSize(80, 80);
+    QImage palette(8000, 8000, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    palette.fill(0);
+    QTest::newRow("palette PNG of 8000 x 8000")
+        << u"drawing.png"_s << encoded(palette, "png") << QSize(80, 80);
+    QImage grey(6000, 6000, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QTest::newRow("grey PNG of 6000 x 6000")
+        << u"scan.png"_s << encoded(grey, "png") << QSize(80, 80);
+}
+
+void TestPreviews::largeImagesGetPreviews()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    Work work;
+    work.put(u"G/"_s + file, bytes);
+    const PreviewSet set = work.make();
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    QCOMPARE(set.undecodable, QStringList());
+    QCOMPARE(set.tooLarge, QStringList());
+    QCOMPARE(QImageReader(work.path() + u'/' + set.previews.at(0).at(0)).size(), size);
+    QCOMPARE(QImageReader(work.path() + u'/' + set.mediaPreviews.at(0).at(0)).size(),
+             QSize(240, 240));
+}
+
+void TestPreviews::imagesBeyondTheDecodeBudget()
+{
+    Work work;
+    QImage grey(3000, 3000, QImage::Format_Grayscale8);
+    grey.fill(100);
+    work.put(u"G/a-scan.png"_s, encoded(grey, "png"));                           // 9 MB decoded
+    work.put(u"G/b-photo.webp"_s, encoded(filled(2000, 2000, Qt::red), "webp")); // 16 MB
+    // Decoded at an eighth, and row by row: they fit the budget.
+    work.put(u"G/c-photo.jpg"_s, encoded(filled(4000, 3000, Qt::red), "jpeg"));
+    work.put(u"G/d-colour.png"_s, encoded(filled(3000, 3000, Qt::red), "png"));
+
+    for (int run = 0; run < 2; ++run) { // the second answers from the record
+        const PreviewPlace place = work.place();
+        const PreviewSet set =
+            MakePreviews(place, groupsOf(place), StopRequest::never(), qint64(4) << 20);
+        QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+        QCOMPARE(set.tooLarge, (QStringList{u"G/a-scan.png"_s, u"G/b-photo.webp"_s}));
+        QCOMPARE(set.undecodable, QStringList());
+        QCOMPARE(set.files, (QStringList{u"corvane-previews/G/c-photo.jpg.jpg"_s,
+                                         u"corvane-previews/G/c-photo.jpg.240.jpg"_s,
+                                         u"corvane-previews/G/d-colour.png.png"_s,
+                                         u"corvane-previews/G/d-colour.png.240.png"_s}));
+    }
+}
+
 void TestPreviews::stopRequestEndsTheRun()
 {
     Work work;
@@ -678,8 +743,10 @@ void TestPreviews::stopRequestEndsADecoding()
     StopRequest stop;
     stop.request();
     const PreviewResult result = WritePreviewImage(
-        work.path() + u"/G/photo.png"_s, work.path() + u"/preview"_s,
-        [] { return IoResult::success(); }, stop);
+        work.path() + u"/G/photo.png"_s,
+        ReadImageHeader(work.path() + u"/G/photo.png"_s,
+                        test::readFile(work.path() + u"/G/photo.png"_s)),
+        work.path() + u"/preview"_s, [] { return IoResult::success(); }, stop);
     QVERIFY(result.stopped);
     QVERIFY(!QFileInfo::exists(work.path() + u"/preview.png"_s));
 }
