@@ -18,6 +18,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <utility>
 
 namespace corvane {
@@ -78,6 +79,7 @@ private:
     IoResult load(TextBuffer& buffer, const QString& templateName) const;
     IoResult save(const TextBuffer& buffer, const QString& fileName);
     IoResult checkHeaderFits(const QString& header) const;
+    void dropImagesOfAnotherFormat();
 
     const PluginRequest& m_request;
     const AppFolders& m_folders;
@@ -212,7 +214,30 @@ IoResult Run::makePreviews()
         m_leftOut += m_previews.foreign;
         SortNames(m_leftOut);
     }
+    dropImagesOfAnotherFormat();
+    std::sort(m_refused.begin(), m_refused.end(), [](const Refusal& a, const Refusal& b) {
+        const int folded = QString::compare(a.path, b.path, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.path < b.path;
+    });
     return m_previews.result;
+}
+
+// An image whose content is not the format its name says is in neither the
+// menus nor the archive. The refusals come in the groups' order, so each group
+// is walked once, from its last refusal to its first.
+void Run::dropImagesOfAnotherFormat()
+{
+    for (qsizetype r = m_previews.refusals.size() - 1; r >= 0; --r) {
+        const PreviewSet::Refusal& refusal = m_previews.refusals.at(r);
+        ImageGroup& group = m_groups[refusal.group];
+        m_refused.append({group.name + u'/' + group.files.at(refusal.file), refusal.reason});
+        group.files.removeAt(refusal.file);
+        m_previews.previews[refusal.group].removeAt(refusal.file);
+        m_previews.sizes[refusal.group].removeAt(refusal.file);
+        if (QStringList& media = m_previews.mediaPreviews[refusal.group]; !media.isEmpty())
+            media.removeAt(refusal.file);
+    }
+    m_previews.refusals.clear();
 }
 
 IoResult Run::writeEditorScript()

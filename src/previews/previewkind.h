@@ -10,11 +10,12 @@ namespace corvane {
 // What became of one source image. The values are those the previews
 // folder's manifest stores.
 enum class PreviewKind : quint16 {
-    Fits = 1,        // shown as it is
-    PngPreview = 2,  // has a preview, written as PNG
-    JpegPreview = 3, // has a preview, written as JPEG
-    Undecodable = 4, // shown as it is, and named in the run's note
-    TooLarge = 5,    // shown as it is: decoding it would take more memory than a preview may
+    Fits = 1,         // shown as it is
+    PngPreview = 2,   // has a preview, written as PNG
+    JpegPreview = 3,  // has a preview, written as JPEG
+    Undecodable = 4,  // shown as it is, and named in the run's note
+    TooLarge = 5,     // shown as it is: decoding it would take more memory than a preview may
+    WrongContent = 6, // its content is not the format its name says: not published
 };
 
 inline bool HasPreview(PreviewKind kind)

@@ -68,7 +68,7 @@ bool readEntry(Reader& in, PreviewManifest::Entry& entry)
     qint32 height = 0;
     if (!in.name(entry.name) || !in.stamp(entry.record.stamp) || !in.number(kind) ||
         !in.number(width) || !in.number(height) || kind < quint16(PreviewKind::Fits) ||
-        kind > quint16(PreviewKind::TooLarge) || !in.stamp(entry.record.preview) ||
+        kind > quint16(PreviewKind::WrongContent) || !in.stamp(entry.record.preview) ||
         !in.stamp(entry.record.mediaPreview)) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include "previews/previewmanifest.h"
 #include "scan/fileattributes.h"
 #include "scan/folderlisting.h"
+#include "scan/imagecontent.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,6 +153,10 @@ void DecodeBudget::release(qint64 bytes)
     }
     m_freed.notify_all();
 }
+
+// What a source's first bytes are read for: its header, and the signature of
+// its format.
+constexpr qsizetype kHeadBytes = std::max(kImageHeadBytes, kImageSignatureBytes);
 
 // A job and its result are kept for every image of the library at once:
 // with 100,000 images each byte of them is 100 KB.
@@ -342,16 +347,21 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
             result.reused = true;
             return result;
         }
-        head = ReadFileStart(source, kImageHeadBytes).head;
+        head = ReadFileStart(source, kHeadBytes).head;
     } else {
         // Nothing to compare with (as in every run over a library of small
         // images, which keeps no manifest): one opening of the file gives
         // both the stamp and the header.
-        FileStart start = ReadFileStart(source, kImageHeadBytes);
+        FileStart start = ReadFileStart(source, kHeadBytes);
         result.record.stamp = start.stamp;
         head = std::move(start.head);
     }
 
+    if (!ImageContentRefusal(name, head).isEmpty()) {
+        result.record.kind = PreviewKind::WrongContent;
+        result.done = true;
+        return result;
+    }
     const ImageHeader header = ReadImageHeader(source, head);
     result.record.shown = header.shown;
     if (header.readable && FitsPreview(header.size)) {
@@ -604,6 +614,12 @@ PreviewSet PreviewRun::run()
                 set.undecodable.append(m_groups.at(g).name + u'/' + m_groups.at(g).files.at(f));
             } else if (record.kind == PreviewKind::TooLarge) {
                 set.tooLarge.append(m_groups.at(g).name + u'/' + m_groups.at(g).files.at(f));
+            } else if (record.kind == PreviewKind::WrongContent) {
+                // The record tells the kind only; the reason is read anew.
+                const QString& file = m_groups.at(g).files.at(f);
+                const QString source = m_workFolder + u'/' + m_groups.at(g).name + u'/' + file;
+                set.refusals.append(
+                    {g, f, ImageContentRefusal(file, ReadFileStart(source, kHeadBytes).head)});
             }
         }
     }

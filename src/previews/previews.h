@@ -46,6 +46,15 @@ struct PreviewSet
     // "group/file" of each source whose decoding would take more than the
     // memory a preview may; its menu entry shows the image itself.
     QStringList tooLarge;
+    // The sources whose content is not the format their names say, which are
+    // not to be published, in the groups' order.
+    struct Refusal
+    {
+        qsizetype group;
+        qsizetype file;
+        QString reason;
+    };
+    QList<Refusal> refusals;
     // Entries of the previews folder that Corvane did not make (relative to
     // the work folder): left as they are, and never published.
     QStringList foreign;
@@ -72,14 +81,17 @@ struct PreviewPlace
 // work folder gives it. A folder that holds anything else is the user's.
 PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifestFile);
 
-// Learns every image's size (from its header, or from the last run's record)
-// and gives every image with an edge longer than a preview's a small preview of
-// its own, in one previews folder at the top of the work folder; images that
-// fit keep showing themselves, decided from their headers alone. A preview is
-// kept as it is when its source and the preview itself are the very files of
-// the last run, unchanged; the previews that Corvane made for sources that
-// are gone are removed, and nothing else. Nothing is written through a link.
-// The work is spread over every core, and ends within moments of a stop
+// Learns every image's size (from its header, or from the last run's record),
+// looks at the first bytes of every image that changed since the last run,
+// and gives each whose content is not the format its name says a refusal
+// instead of a preview. Gives every other image with an edge longer than a
+// preview's a small preview of its own, in one previews folder at the top of
+// the work folder; images that fit keep showing themselves, decided from their
+// headers alone. A preview is kept as it is when its source and the preview
+// itself are the very files of the last run, unchanged; the previews that
+// Corvane made for sources that are gone are removed, and nothing else.
+// Nothing is written through a link. The work is spread over every core, and
+// ends within moments of a stop
 // request. The decodings under way at once take at most decodeBudget bytes,
 // as their headers tell; an image that alone would take more gets no preview.
 // Fails only when a preview, the folder or the manifest cannot be written,

@@ -145,8 +145,8 @@ void TestCli::generatesFromImagesFolder()
     corvane::test::TempAppFolder app;
     writeTemplates(app);
     QTemporaryDir images;
-    corvane::test::writeFile(images.filePath(u"Buy Now/b.png"_s), "b");
-    corvane::test::writeFile(images.filePath(u"Buy Now/a.png"_s), "a");
+    corvane::test::writeImage(images.filePath(u"Buy Now/b.png"_s));
+    corvane::test::writeImage(images.filePath(u"Buy Now/a.png"_s));
     corvane::test::writeFile(images.filePath(u"Buy Now/.hidden-note"_s), "h");
 
     const CliRun run = runCli(required(app) << u"--images"_s << images.path());
@@ -160,8 +160,8 @@ void TestCli::generatesFromImagesFolder()
                  run.err.contains(u"\"Buy Now/.hidden-note\""_s),
              qPrintable(run.err));
     QCOMPARE(QString::fromUtf8(corvane::test::readFile(app.workFolder(kPrefix) + u"/buttons.js"_s)),
-             u"var menus = [['Buy Now', [{text: 'A', value: 'a.png'},\r\n"
-             u"{text: 'B', value: 'b.png'}]],\r\n];\r\n\r\n"_s);
+             u"var menus = [['Buy Now', [{text: 'A', value: 'a.png', width: 1, height: 1},\r\n"
+             u"{text: 'B', value: 'b.png', width: 1, height: 1}]],\r\n];\r\n\r\n"_s);
     // The window's initial texts are the defaults; branding stays off. The
     // web addresses, left at the hint, are published empty, and stderr says so.
     QCOMPARE(plugin(app), u"<?php\r\n/*\r\nPlugin Name: My Plugin\r\nPlugin URI: \r\n"
@@ -287,7 +287,8 @@ void TestCli::warnsAboutLargeArchives()
     writeTemplates(app);
     QByteArray noise(3 * 1024 * 1024, Qt::Uninitialized);
     QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-    corvane::test::writeFile(app.workFolder(kPrefix) + u"/Photos/big.png"_s, noise);
+    corvane::test::writeFile(app.workFolder(kPrefix) + u"/Photos/big.png"_s,
+                             corvane::test::ImageBytes(u"big.png"_s) + noise);
 
     const CliRun run = runCli(required(app));
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -314,17 +315,18 @@ void TestCli::saysWhatWasLeftOut()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     // One line: the count and the first few names, a line break shown as "?".
     // The one image is no picture at all, which the next line says.
-    QCOMPARE(run.err,
-             u"corvane-cli: Left out 8 entries of the images folder that are not images of a "
-             u"group: \"G/b.svg\", \"G/c.txt\", \"G/d.php\", \"G/e.txt\", \"G/f.txt\" and 3 "
-             u"more.\n"
-             u"corvane-cli: Could not read 1 image as a picture for its small preview; its menu "
-             u"entry shows the image itself: \"G/a.png\".\n"
-             u"corvane-cli: The Plugin URI and the Author URL were only \"http://www.\": "
-             u"published empty, so WordPress shows no link for them.\n"
-             u"corvane-cli: The plugin's prefix is plugin_777: give --prefix plugin_777 again, or "
-             u"--open with this ZIP, to make its next version, which WordPress installs over this "
-             u"one.\n"_s);
+    QCOMPARE(
+        run.err,
+        u"corvane-cli: Left out 8 entries of the images folder that are not images of a "
+        u"group: \"G/b.svg\", \"G/c.txt\", \"G/d.php\", \"G/e.txt\", \"G/f.txt\" and 3 "
+        u"more.\n"
+        u"corvane-cli: Not published (1), rename or replace them to publish them: \"G/a.png\": "
+        u"its content is no PNG image, though its name says so: a browser would show nothing.\n"
+        u"corvane-cli: The Plugin URI and the Author URL were only \"http://www.\": "
+        u"published empty, so WordPress shows no link for them.\n"
+        u"corvane-cli: The plugin's prefix is plugin_777: give --prefix plugin_777 again, or "
+        u"--open with this ZIP, to make its next version, which WordPress installs over this "
+        u"one.\n"_s);
 
     corvane::test::TempAppFolder empty;
     writeTemplates(empty);
@@ -584,7 +586,7 @@ void TestCli::progressOnATerminal()
     corvane::test::TempAppFolder app;
     writeTemplates(app);
     QTemporaryDir images;
-    corvane::test::writeFile(images.filePath(u"Buy Now/a.png"_s), "a");
+    corvane::test::writeImage(images.filePath(u"Buy Now/a.png"_s));
     QStringList arguments = required(app) << u"--images"_s << images.path();
     if (quiet)
         arguments << u"--quiet"_s;
@@ -619,8 +621,8 @@ void TestCli::openMakesTheNextVersion()
     corvane::test::TempAppFolder app;
     app.installShippedTemplates();
     QTemporaryDir images;
-    corvane::test::writeFile(images.filePath(u"Old/a.png"_s), "a");
-    corvane::test::writeFile(images.filePath(u"Kept/b.png"_s), "b");
+    corvane::test::writeImage(images.filePath(u"Old/a.png"_s));
+    corvane::test::writeImage(images.filePath(u"Kept/b.png"_s));
     const CliRun first = runCli(required(app) << u"--images"_s << images.path() << u"--uri"_s
                                               << u"https://example.org/p"_s << u"--banner-url"_s
                                               << u"https://example.org/b.png"_s
@@ -633,8 +635,8 @@ void TestCli::openMakesTheNextVersion()
                           u"--plugin-version"_s, u"1.1"_s};
     QTemporaryDir next;
     if (newImages) {
-        corvane::test::writeFile(next.filePath(u"Kept/b.png"_s), "b");
-        corvane::test::writeFile(next.filePath(u"New/c.png"_s), "c");
+        corvane::test::writeImage(next.filePath(u"Kept/b.png"_s));
+        corvane::test::writeImage(next.filePath(u"New/c.png"_s));
         arguments << u"--images"_s << next.path();
     }
 

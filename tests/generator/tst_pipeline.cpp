@@ -148,6 +148,7 @@ private slots:
     void publishesOnlyTheGroupsImages();
 #endif
     void namesWordPressWouldNotKeepAreRefused();
+    void imagesOfAnotherFormatAreNotPublished();
     void largeImagesGetPreviews();
     void noGroupsAndEmptyGroups();
     void refusedRequestTouchesNothing_data();
@@ -258,7 +259,7 @@ void TestPipeline::sharedSignsFollowThePassOrder()
     app.writeTemplate(u"readme.txt"_s, "#PLUGIN_NAME#");
     app.writeTemplate(u"custom-icon.png"_s, "icon");
     installArchiverStandIn(app);
-    test::writeFile(app.workFolder(kPrefix) + u"/my group/a.png"_s, "img");
+    test::writeImage(app.workFolder(kPrefix) + u"/my group/a.png"_s);
     test::FakeProcessRunner runner;
 
     const GenerationOutcome outcome =
@@ -308,7 +309,7 @@ void TestPipeline::valuesAreNeverReadTwice()
     request.addBranding = true;
     const QString group = field == u"group" ? hostile : u"G"_s;
     const QString image = field == u"file" ? hostile + u".png" : u"a.png"_s;
-    test::writeFile(app.workFolder(kPrefix) + u'/' + group + u'/' + image, "img");
+    test::writeImage(app.workFolder(kPrefix) + u'/' + group + u'/' + image);
     const QHash<QString, QString*> fields{{u"name"_s, &request.name},
                                           {u"uri"_s, &request.uri},
                                           {u"description"_s, &request.description},
@@ -343,7 +344,7 @@ void TestPipeline::groupsAndFiles()
          {"Buy Now Buttons/b.png", "Buy Now Buttons/A.png", "Buy Now Buttons/c.png",
           "Buy Now Buttons/.DS_Store", "Buy Now Buttons/deeper/x.png",
           "arrows-left_2/get-access.jpg", ".hidden group/a.png"})
-        test::writeFile(work + u'/' + QString::fromUtf8(file), "img");
+        test::writeImage(work + u'/' + QString::fromUtf8(file));
     test::FakeProcessRunner runner;
 
     QCOMPARE(GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner).status, Status::Done);
@@ -351,10 +352,11 @@ void TestPipeline::groupsAndFiles()
         workText(app, u"buttons.js"_s),
         u"p('plugin_4242', 'Bob\\'s Pack');\r\nvar m = [\r\n"
         u"{g: 'arrows-left_2', id: 'xarrowsleft2', t: 'Arrows-left_2', p: '#PLUGIN_PREFIX#', "
-        u"rows: [\r\n{text: 'Get Access', value: 'get-access.jpg'}\r\n]},\r\n\r\n"
-        u"{g: 'Buy Now Buttons', id: 'xBuyNowButtons', t: 'Buy Now Buttons', "
-        u"p: '#PLUGIN_PREFIX#', rows: [\r\n{text: 'A', value: 'A.png'},\r\n"
-        u"{text: 'B', value: 'b.png'},\r\n{text: 'C', value: 'c.png'}\r\n]},\r\n\r\n];\r\n\r\n"_s);
+        u"rows: [\r\n{text: 'Get Access', value: 'get-access.jpg', width: 1, height: 1}\r\n]},"
+        u"\r\n\r\n{g: 'Buy Now Buttons', id: 'xBuyNowButtons', t: 'Buy Now Buttons', "
+        u"p: '#PLUGIN_PREFIX#', rows: [\r\n{text: 'A', value: 'A.png', width: 1, height: 1},\r\n"
+        u"{text: 'B', value: 'b.png', width: 1, height: 1},\r\n"
+        u"{text: 'C', value: 'c.png', width: 1, height: 1}\r\n]},\r\n\r\n];\r\n\r\n"_s);
 }
 
 #ifndef Q_OS_WIN
@@ -367,14 +369,14 @@ void TestPipeline::publishesOnlyTheGroupsImages()
     QTemporaryDir outside;
     test::writeFile(outside.filePath(u"secret.png"_s), "secret");
     QVERIFY(QDir().mkpath(outside.filePath(u"linked group"_s)));
-    test::writeFile(outside.filePath(u"linked group/in.png"_s), "img");
+    test::writeImage(outside.filePath(u"linked group/in.png"_s));
     for (const char* file :
          {"G/a.png",        "G/b.JPG",           "G/c.jpeg",         "G/d.jpe",     "G/e.gif",
           "G/f.webp",       "G/g.avif",          "G/h.bmp",          "G/i.ico",     "G/logo.svg",
           "G/README.txt",   "G/Thumbs.db",       "G/desktop.ini",    "G/stray.php", "G/.hidden.png",
           "G/no-extension", "G/nested/deep.png", "G/#FILENAME#.png", "notes.txt",   "loose.png",
           ".git/config",    "Empty/.keep"})
-        test::writeFile(work + u'/' + QString::fromUtf8(file), "img");
+        test::writeImage(work + u'/' + QString::fromUtf8(file));
     QVERIFY(QFile::link(outside.filePath(u"secret.png"_s), work + u"/G/link.png"_s));
     QVERIFY(QFile::link(outside.filePath(u"linked group"_s), work + u"/Linked"_s));
     QVERIFY(QFile::link(outside.filePath(u"linked group"_s), work + u"/G/linked folder"_s));
@@ -419,7 +421,7 @@ void TestPipeline::namesWordPressWouldNotKeepAreRefused()
     expected = {u"Bad\x01Group"_s, u"G/shell.php.png"_s, u"G/tab\tname.png"_s};
 #endif
     for (const QString& file : files)
-        test::writeFile(work + u'/' + file, "img");
+        test::writeImage(work + u'/' + file);
     test::FakeProcessRunner runner;
 
     const GenerationOutcome outcome =
@@ -444,6 +446,34 @@ void TestPipeline::namesWordPressWouldNotKeepAreRefused()
 #endif
 }
 
+void TestPipeline::imagesOfAnotherFormatAreNotPublished()
+{
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    const QString work = app.workFolder(kPrefix);
+    test::writeImage(work + u"/G/a.png"_s);
+    test::writeFile(work + u"/G/b-scan.png"_s, "MM\0* a TIFF image");
+    test::writeImage(work + u"/G/c.gif"_s);
+    test::FakeProcessRunner runner;
+
+    const GenerationOutcome outcome =
+        GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);
+    QVERIFY2(outcome.status == Status::Done, qPrintable(outcome.message));
+    QCOMPARE(askedFor(runner),
+             (QStringList{u"plugin_4242/G/a.png"_s, u"plugin_4242/G/c.gif"_s,
+                          u"plugin_4242/buttons.js"_s, u"plugin_4242/custom-icon.png"_s,
+                          u"plugin_4242/plugin.php"_s, u"plugin_4242/readme.txt"_s,
+                          u"plugin_4242/style.css"_s}));
+    QCOMPARE(outcome.refused.size(), 1);
+    QCOMPARE(outcome.refused.first().path, u"G/b-scan.png"_s);
+    const QString script = workText(app, u"buttons.js"_s);
+    QVERIFY2(script.contains(u"value: 'a.png', width: 1, height: 1}"_s) &&
+                 script.contains(u"value: 'c.gif', width: 1, height: 1}"_s) &&
+                 !script.contains(u"b-scan"_s),
+             qPrintable(script));
+}
+
 void TestPipeline::largeImagesGetPreviews()
 {
     test::TempAppFolder app;
@@ -455,7 +485,7 @@ void TestPipeline::largeImagesGetPreviews()
     QVERIFY(QDir().mkpath(work + u"/Photos"_s));
     QVERIFY(photo.save(work + u"/Photos/Big Photo.jpg"_s, "JPEG"));
     QVERIFY(photo.scaled(16, 16).save(work + u"/Photos/icon.png"_s, "PNG"));
-    test::writeFile(work + u"/Photos/broken.png"_s, "img");
+    test::writeFile(work + u"/Photos/broken.png"_s, "\x89PNG\r\n\x1a\n but no more");
     test::FakeProcessRunner runner;
 
     // The second run keeps the same rows and groups, sizes included, from what
@@ -640,8 +670,11 @@ void TestPipeline::failures()
         }
 #endif
     }
-    if (workFolder)
-        test::writeFile(app.workFolder(kPrefix) + u"/Group/a.png"_s, "img");
+    if (workFolder) {
+        // No picture to draw the button icon from: the template's icon is used.
+        test::writeFile(app.workFolder(kPrefix) + u"/Group/a.png"_s,
+                        "\x89PNG\r\n\x1a\n but no more");
+    }
     const QString olderArchive = app.outputFolder() + u"/bob's pack.zip"_s;
     test::writeFile(olderArchive, "older archive");
 
@@ -752,8 +785,8 @@ void TestPipeline::realArchiveHoldsOneTopLevelFolder()
     QVERIFY2(!QStandardPaths::findExecutable(u"7za"_s).isEmpty(), "7za (p7zip-full) is required");
     test::TempAppFolder app;
     writeFixtureTemplates(app);
-    test::writeFile(app.workFolder(kPrefix) + u"/Buy Now Buttons/get-access.png"_s, "img");
-    test::writeFile(app.workFolder(kPrefix) + u"/Ünïcode/Bob's badge.png"_s, "img");
+    test::writeImage(app.workFolder(kPrefix) + u"/Buy Now Buttons/get-access.png"_s);
+    test::writeImage(app.workFolder(kPrefix) + u"/Ünïcode/Bob's badge.png"_s);
     SystemProcessRunner runner;
     PluginRequest request = sampleRequest();
     request.name = u"  My Image Plugin "_s;
@@ -772,11 +805,11 @@ void TestPipeline::rerunLeavesNoStaleEntries()
 {
     test::TempAppFolder app;
     writeFixtureTemplates(app);
-    test::writeFile(app.workFolder(kPrefix) + u"/Old/gone.png"_s, "img");
+    test::writeImage(app.workFolder(kPrefix) + u"/Old/gone.png"_s);
     SystemProcessRunner runner;
     QCOMPARE(GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner).status, Status::Done);
     QVERIFY(QDir(app.workFolder(kPrefix) + u"/Old"_s).removeRecursively());
-    test::writeFile(app.workFolder(kPrefix) + u"/New/here.png"_s, "img");
+    test::writeImage(app.workFolder(kPrefix) + u"/New/here.png"_s);
 
     const GenerationOutcome outcome =
         GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner);

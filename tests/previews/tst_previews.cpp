@@ -191,6 +191,7 @@ private slots:
     void whichImagesGetOne();
     void animatedGifGivesItsFirstFrame();
     void undecodableSourcesShowThemselves();
+    void contentOfAnotherFormatIsRefused();
     void smallImagesLeaveNoPreviewFolder();
     void unchangedSourcesAreReused();
     void replacedSourceGetsAFreshPreview_data();
@@ -217,6 +218,7 @@ private slots:
 
 void TestPreviews::whichImagesGetOne_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("preview"); // suffix of the preview, or empty: none
     QTest::addColumn<QSize>("size");
@@ -224,40 +226,47 @@ void TestPreviews::whichImagesGetOne_data()
 
     const QImage alpha = filled(300, 150, QColor(0, 128, 0, 100), QImage::Format_ARGB32);
     const QSize none;
-    QTest::newRow("80 x 80 PNG") << encoded(filled(80, 80, Qt::red), "png") << QString() << QSize()
+    QTest::newRow("80 x 80 PNG") << u"it's a picture.png"_s
+                                 << encoded(filled(80, 80, Qt::red), "png") << QString() << QSize()
                                  << none;
-    QTest::newRow("81 wide PNG") << encoded(filled(81, 10, Qt::red), "png") << u".png"_s
+    QTest::newRow("81 wide PNG") << u"it's a picture.png"_s
+                                 << encoded(filled(81, 10, Qt::red), "png") << u".png"_s
                                  << QSize(80, 10) << none;
-    QTest::newRow("81 high JPEG") << encoded(filled(20, 81, Qt::red), "jpeg") << u".jpg"_s
+    QTest::newRow("81 high JPEG") << u"it's a picture.jpg"_s
+                                  << encoded(filled(20, 81, Qt::red), "jpeg") << u".jpg"_s
                                   << QSize(20, 80) << none;
     QTest::newRow("240 wide JPEG, no Media tab preview")
-        << encoded(filled(240, 100, Qt::red), "jpeg") << u".jpg"_s << QSize(80, 33) << none;
-    QTest::newRow("photo") << encoded(filled(1200, 800, Qt::blue), "jpeg") << u".jpg"_s
+        << u"it's a picture.jpg"_s << encoded(filled(240, 100, Qt::red), "jpeg") << u".jpg"_s
+        << QSize(80, 33) << none;
+    QTest::newRow("photo") << u"it's a picture.jpeg"_s
+                           << encoded(filled(1200, 800, Qt::blue), "jpeg") << u".jpg"_s
                            << QSize(80, 53) << QSize(240, 160);
-    QTest::newRow("transparent PNG")
-        << encoded(alpha, "png") << u".png"_s << QSize(80, 40) << QSize(240, 120);
-    QTest::newRow("BMP") << encoded(filled(90, 300, Qt::gray), "bmp") << u".png"_s << QSize(24, 80)
-                         << QSize(72, 240);
-    QTest::newRow("ICO") << encoded(filled(128, 128, Qt::yellow), "ico") << u".png"_s
-                         << QSize(80, 80) << none;
-    QTest::newRow("WebP photo") << encoded(filled(400, 200, Qt::cyan), "webp") << u".jpg"_s
+    QTest::newRow("transparent PNG") << u"it's a picture.png"_s << encoded(alpha, "png")
+                                     << u".png"_s << QSize(80, 40) << QSize(240, 120);
+    QTest::newRow("BMP") << u"it's a picture.bmp"_s << encoded(filled(90, 300, Qt::gray), "bmp")
+                         << u".png"_s << QSize(24, 80) << QSize(72, 240);
+    QTest::newRow("ICO") << u"it's a picture.ico"_s << encoded(filled(128, 128, Qt::yellow), "ico")
+                         << u".png"_s << QSize(80, 80) << none;
+    QTest::newRow("WebP photo") << u"it's a picture.webp"_s
+                                << encoded(filled(400, 200, Qt::cyan), "webp") << u".jpg"_s
                                 << QSize(80, 40) << QSize(240, 120);
-    QTest::newRow("WebP with alpha")
-        << encoded(alpha, "webp") << u".png"_s << QSize(80, 40) << QSize(240, 120);
+    QTest::newRow("WebP with alpha") << u"it's a picture.webp"_s << encoded(alpha, "webp")
+                                     << u".png"_s << QSize(80, 40) << QSize(240, 120);
     QTest::newRow("one pixel high")
-        << encoded(filled(1000, 1, Qt::red), "png") << u".png"_s << QSize(80, 1) << QSize(240, 1);
+        << u"it's a picture.PNG"_s << encoded(filled(1000, 1, Qt::red), "png") << u".png"_s
+        << QSize(80, 1) << QSize(240, 1);
 }
 
 void TestPreviews::whichImagesGetOne()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, preview);
     QFETCH(QSize, size);
     QFETCH(QSize, media);
 
     Work work;
-    // The extension only admits the file as an image; the decoder goes by its content.
-    work.put(u"Buy Now/it's a picture.png"_s, bytes);
+    work.put(u"Buy Now/"_s + name, bytes);
     const PreviewSet set = work.make();
     QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
     QVERIFY(set.undecodable.isEmpty());
@@ -267,7 +276,7 @@ void TestPreviews::whichImagesGetOne()
         QVERIFY(set.files.isEmpty());
         return;
     }
-    const QString expected = u"corvane-previews/Buy Now/it's a picture.png"_s + preview;
+    const QString expected = u"corvane-previews/Buy Now/"_s + name + preview;
     QCOMPARE(set.previews.at(0).at(0), expected);
     QImageReader reader(work.path() + u'/' + expected);
     QCOMPARE(reader.format(), preview == u".png"_s ? "png"_ba : "jpeg"_ba);
@@ -277,7 +286,7 @@ void TestPreviews::whichImagesGetOne()
         QCOMPARE(set.files, QStringList{expected});
     } else {
         // The Media tab's preview is of the same type as the small one.
-        const QString larger = u"corvane-previews/Buy Now/it's a picture.png.240"_s + preview;
+        const QString larger = u"corvane-previews/Buy Now/"_s + name + u".240"_s + preview;
         QCOMPARE(set.mediaPreviews.at(0).at(0), larger);
         QCOMPARE(set.files, (QStringList{expected, larger}));
         QImageReader mediaReader(work.path() + u'/' + larger);
@@ -285,7 +294,7 @@ void TestPreviews::whichImagesGetOne()
         QCOMPARE(mediaReader.size(), media);
     }
     // The source itself is never touched.
-    QCOMPARE(test::readFile(work.path() + u"/Buy Now/it's a picture.png"_s), bytes);
+    QCOMPARE(test::readFile(work.path() + u"/Buy Now/"_s + name), bytes);
 }
 
 void TestPreviews::animatedGifGivesItsFirstFrame()
@@ -307,15 +316,15 @@ void TestPreviews::undecodableSourcesShowThemselves()
 {
     Work work;
     // A header that promises a large image whose data is missing, a bitmap
-    // whose height is the most negative number, a file that is no image, and
-    // a good photo beside them.
+    // whose height is the most negative number, a file that is a JPEG by its
+    // first bytes only, and a good photo beside them.
     QByteArray truncated = encoded(filled(500, 500, Qt::red), "png");
     truncated.truncate(60);
     work.put(u"G/a-broken.png"_s, truncated);
     QByteArray tallest = encoded(filled(200, 200, Qt::red), "bmp");
     tallest.replace(22, 4, QByteArray::fromHex("00000080"));
     work.put(u"G/a-tallest.bmp"_s, tallest);
-    work.put(u"G/b-notes.jpg"_s, "not an image at all");
+    work.put(u"G/b-notes.jpg"_s, "\xff\xd8\xff and then notes");
     work.put(u"G/c-photo.jpg"_s, encoded(filled(200, 200, Qt::red), "jpeg"));
 
     for (int run = 0; run < 2; ++run) { // the second run answers from what the first found
@@ -325,6 +334,35 @@ void TestPreviews::undecodableSourcesShowThemselves()
                  (QStringList{u"G/a-broken.png"_s, u"G/a-tallest.bmp"_s, u"G/b-notes.jpg"_s}));
         QCOMPARE(set.previews.at(0), (QStringList{QString(), QString(), QString(),
                                                   u"corvane-previews/G/c-photo.jpg.jpg"_s}));
+    }
+}
+
+void TestPreviews::contentOfAnotherFormatIsRefused()
+{
+    Work work;
+    work.put(u"G/a-scan.png"_s, QByteArray("II*\0") + QByteArray(400, '\1'));
+    work.put(u"G/b-photo.png"_s, encoded(filled(300, 300, Qt::red), "jpeg"));
+    work.put(u"G/c-notes.gif"_s, "GIF is what it is not");
+    work.put(u"G/d-fine.png"_s, encoded(filled(200, 200, Qt::red), "png"));
+
+    for (int run = 0; run < 2; ++run) { // the second run answers from what the first found
+        const PreviewSet set = work.make();
+        QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+        QCOMPARE(set.refusals.size(), 3);
+        QStringList reasons;
+        for (qsizetype i = 0; i < set.refusals.size(); ++i) {
+            QCOMPARE(set.refusals.at(i).group, 0);
+            QCOMPARE(set.refusals.at(i).file, i);
+            reasons.append(set.refusals.at(i).reason);
+        }
+        QVERIFY2(reasons.at(0).startsWith(u"its content is TIFF, not PNG"_s),
+                 qPrintable(reasons.at(0)));
+        QVERIFY2(reasons.at(1).startsWith(u"its content is JPEG, not PNG"_s),
+                 qPrintable(reasons.at(1)));
+        QVERIFY2(reasons.at(2).startsWith(u"its content is no GIF image"_s),
+                 qPrintable(reasons.at(2)));
+        QCOMPARE(set.files, QStringList{u"corvane-previews/G/d-fine.png.png"_s});
+        QVERIFY(set.undecodable.isEmpty());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "scan/folderlisting.h"
+#include "scan/imagecontent.h"
 #include "scan/publishablename.h"
 #include "testsupport.h"
 
@@ -34,6 +35,8 @@ private slots:
     void imageExtensions_data();
     void imageExtensions();
     void groupFilesOfMissingFolder();
+    void contentFormats_data();
+    void contentFormats();
     void namesPublishedAsTheyAre_data();
     void namesPublishedAsTheyAre();
     void sortNames_data();
@@ -161,6 +164,51 @@ void TestScan::groupFilesOfMissingFolder()
 {
     QTemporaryDir work;
     QVERIFY(!ListGroupFiles(work.filePath(u"gone"_s)).ok);
+}
+
+void TestScan::contentFormats_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<QString>("format"); // what the first bytes show
+    QTest::addColumn<bool>("published");
+
+    for (const char* name :
+         {"a.png", "a.JPG", "a.jpeg", "a.jpe", "a.gif", "a.webp", "a.bmp", "a.ico", "a.avif"}) {
+        const QString file = QString::fromLatin1(name);
+        QTest::newRow(name) << file << test::ImageBytes(file) << ImageNameFormat(file) << true;
+    }
+    QTest::newRow("AVIF among the compatible brands")
+        << u"a.avif"_s << QByteArray::fromHex("0000001c667479706d69663100000000617669666d696166")
+        << u"AVIF"_s << true;
+    QTest::newRow("HEIF named .avif")
+        << u"a.avif"_s << QByteArray::fromHex("00000018667479706865696300000000686569636d696631")
+        << QString() << false;
+    QTest::newRow("TIFF named .png") << u"a.png"_s << "II*\0........"_ba << u"TIFF"_s << false;
+    QTest::newRow("big-endian TIFF named .jpg")
+        << u"a.jpg"_s << "MM\0*...."_ba << u"TIFF"_s << false;
+    QTest::newRow("JPEG named .png")
+        << u"a.png"_s << test::ImageBytes(u"a.jpg"_s) << u"JPEG"_s << false;
+    QTest::newRow("PNG named .gif")
+        << u"a.gif"_s << test::ImageBytes(u"a.png"_s) << u"PNG"_s << false;
+    QTest::newRow("SVG named .png") << u"a.png"_s << "  <?xml?><svg>"_ba << u"SVG"_s << false;
+    QTest::newRow("PDF named .png") << u"a.png"_s << "%PDF-1.7"_ba << u"PDF"_s << false;
+    QTest::newRow("text beginning BM")
+        << u"a.bmp"_s << "BMW owners' notes, page one"_ba << QString() << false;
+    QTest::newRow("nothing") << u"a.png"_s << QByteArray() << QString() << false;
+}
+
+void TestScan::contentFormats()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, head);
+    QFETCH(QString, format);
+    QFETCH(bool, published);
+    QCOMPARE(ImageContentFormat(head), format);
+    const QString refusal = ImageContentRefusal(name, head);
+    QCOMPARE(refusal.isEmpty(), published);
+    if (!published)
+        QVERIFY2(refusal.contains(ImageNameFormat(name)), qPrintable(refusal));
 }
 
 void TestScan::namesPublishedAsTheyAre_data()

@@ -13,12 +13,21 @@
 
 namespace corvane::test {
 
+// A valid image of one pixel in the format that the file name's extension
+// names (png, jpg, jpeg, jpe, gif, webp, bmp, ico; for avif only its
+// signature), followed by padding zero bytes: a file that Corvane publishes
+// as the image its name says.
+QByteArray ImageBytes(const QString& fileName, qsizetype padding = 0);
+
 // Writes bytes to a file, creating its folders; fails the test on error.
 void writeFile(const QString& path, const QByteArray& bytes);
+// Writes ImageBytes(path) to path: an empty file for a name that is not an image's.
+void writeImage(const QString& path, qsizetype padding = 0);
 
 // Every file under folder (links and hidden files too, folders entered unless
 // they are links), relative to it, in name order.
 QStringList FilesUnder(const QString& folder);
+
 QByteArray readFile(const QString& path);
 
 // Whether process pid runs no more: gone, or a zombie that nobody has reaped yet.

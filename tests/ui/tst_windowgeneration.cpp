@@ -174,7 +174,8 @@ void TestWindowGeneration::successBoxNamesTheArchive()
     QByteArray image(imageBytes, '\0');
     for (char& byte : image)
         byte = static_cast<char>(QRandomGenerator::global()->bounded(256));
-    test::writeFile(f.app.workFolder(f.window.currentPrefix()) + u"/Buy Now/noise.png", image);
+    test::writeFile(f.app.workFolder(f.window.currentPrefix()) + u"/Buy Now/noise.png",
+                    test::ImageBytes(u"noise.png"_s) + image);
     f.desktop.folderOpens = outputOpens;
 
     QTest::mouseClick(control(f.window, u"vbtnGenerate"_s), Qt::LeftButton);
