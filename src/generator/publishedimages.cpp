@@ -6,6 +6,16 @@
 
 namespace corvane {
 
+namespace {
+
+QString unreadableNameReason()
+{
+    return QStringLiteral("its name is not text in the file system's encoding (UTF-8), so that "
+                          "no plugin can name it");
+}
+
+} // namespace
+
 bool IsGeneratedFile(const QString& name)
 {
     return name == u"plugin.php" || name == u"buttons.js" || name == u"style.css" ||
@@ -24,6 +34,8 @@ PublishedImages ListPublishedImages(const QString& workFolder, const QString& pr
 {
     PublishedImages images;
     const WorkFolderEntries entries = ListWorkFolder(workFolder, previewFolder);
+    for (const QString& name : entries.unreadable)
+        images.refused.append({name, unreadableNameReason()});
     for (const QString& other : entries.others) {
         if (!IsGeneratedFile(other))
             images.leftOut.append(other);
@@ -52,6 +64,8 @@ PublishedImages ListPublishedImages(const QString& workFolder, const QString& pr
         }
         for (const QString& name : files.leftOut)
             images.leftOut.append(group + u'/' + name);
+        for (const QString& name : files.unreadable)
+            images.refused.append({group + u'/' + name, unreadableNameReason()});
         images.groups.append({group, std::move(names)});
     }
     SortNames(images.leftOut);

@@ -3,11 +3,17 @@
 #include "scan/fileattributes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifndef Q_OS_WIN
+#include <dirent.h>
+#endif
 
 namespace corvane {
 
@@ -49,6 +55,32 @@ void appendFoldedName(QStringView name, std::u32string& folded)
 }
 
 } // namespace
+
+QStringList UnreadableNames(const QString& folder)
+{
+    QStringList names;
+#ifndef Q_OS_WIN
+    // Windows keeps names as UTF-16, which Qt gives back whole.
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        // ASCII is text in every encoding: only the other names are decoded.
+        if (std::all_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x80; }))
+            continue;
+        QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+        const QString text = decoder(name);
+        if (decoder.hasError())
+            names.append(text);
+    }
+    ::closedir(dir);
+    SortNames(names);
+#else
+    Q_UNUSED(folder);
+#endif
+    return names;
+}
 
 void SortNames(QStringList& names)
 {
@@ -122,6 +154,7 @@ WorkFolderEntries ListWorkFolder(const QString& path, const QString& generatedFo
     }
     SortNames(entries.groups);
     SortNames(entries.others);
+    entries.unreadable = UnreadableNames(path);
     return entries;
 }
 
@@ -146,6 +179,7 @@ GroupFileList ListGroupFiles(const QString& folder)
     }
     SortNames(files.names);
     SortNames(files.leftOut);
+    files.unreadable = UnreadableNames(folder);
     return files;
 }
 

@@ -22,6 +22,7 @@ struct WorkFolderEntries
 {
     QStringList groups;
     QStringList others;
+    QStringList unreadable; // see UnreadableNames
 };
 WorkFolderEntries ListWorkFolder(const QString& path, const QString& generatedFolder = {});
 
@@ -34,7 +35,14 @@ struct GroupFileList
     bool ok = false;
     QStringList names;
     QStringList leftOut;
+    QStringList unreadable; // see UnreadableNames
 };
 GroupFileList ListGroupFiles(const QString& folder);
+
+// The entries of a folder whose names are not text in the file system's
+// encoding (bytes that are not UTF-8, from an archive or a disk of another
+// system), which no listing by name can give: each shown with a replacement
+// character for what is not text, in name order.
+QStringList UnreadableNames(const QString& folder);
 
 } // namespace corvane

@@ -14,6 +14,7 @@
 
 #ifndef Q_OS_WIN
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -418,10 +419,18 @@ void TestPipeline::namesWordPressWouldNotKeepAreRefused()
 #ifndef Q_OS_WIN
     // Windows holds no control character in a name.
     files += {u"G/tab\tname.png"_s, u"Bad\x01Group/in.png"_s};
-    expected = {u"Bad\x01Group"_s, u"G/shell.php.png"_s, u"G/tab\tname.png"_s};
+    expected = {u"Bad\x01Group"_s, u"G/caf\ufffd.png"_s, u"G/shell.php.png"_s,
+                u"G/tab\tname.png"_s};
 #endif
     for (const QString& file : files)
         test::writeImage(work + u'/' + file);
+#ifndef Q_OS_WIN
+    // A name of bytes that are no UTF-8, as an archive of another system gives it.
+    FILE* notText =
+        std::fopen(QByteArray(QFile::encodeName(work) + "/G/caf\xe9.png").constData(), "w");
+    QVERIFY(notText);
+    std::fclose(notText);
+#endif
     test::FakeProcessRunner runner;
 
     const GenerationOutcome outcome =

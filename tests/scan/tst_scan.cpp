@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 #include <random>
 
 #ifdef Q_OS_WIN
@@ -35,6 +36,7 @@ private slots:
     void imageExtensions_data();
     void imageExtensions();
     void groupFilesOfMissingFolder();
+    void namesThatAreNotText();
     void contentFormats_data();
     void contentFormats();
     void namesPublishedAsTheyAre_data();
@@ -139,6 +141,29 @@ void TestScan::workFolderWithoutGroups()
     test::writeFile(work.filePath(u"only-a-file.png"_s), "x");
     QCOMPARE(ListWorkFolder(work.path() + u"/"_s).groups, QStringList());
     QCOMPARE(ListWorkFolder(work.filePath(u"missing/"_s)).groups, QStringList());
+}
+
+// Unpacked from an archive of another system, or copied from its disk.
+void TestScan::namesThatAreNotText()
+{
+    QTemporaryDir work;
+    const QByteArray root = QFile::encodeName(work.path());
+    test::writeFile(work.filePath(u"G/ok.png"_s), "x");
+    QVERIFY(QDir().mkpath(work.filePath(u"G"_s)));
+    {
+        const QByteArray path = QByteArray(root + "/G/bad\xff.png");
+        FILE* file = std::fopen(path.constData(), "w");
+        QVERIFY(file);
+        std::fclose(file);
+        QCOMPARE(::mkdir(QByteArray(root + "/Gr\xfe\xfeup").constData(), 0700), 0);
+    }
+
+    const WorkFolderEntries entries = ListWorkFolder(work.path());
+    QCOMPARE(entries.groups, QStringList{u"G"_s});
+    QCOMPARE(entries.unreadable, QStringList{u"Gr\ufffd\ufffdup"_s});
+    const GroupFileList files = ListGroupFiles(work.filePath(u"G"_s));
+    QCOMPARE(files.names, QStringList{u"ok.png"_s});
+    QCOMPARE(files.unreadable, QStringList{u"bad\ufffd.png"_s});
 }
 
 void TestScan::imageExtensions_data()
