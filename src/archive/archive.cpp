@@ -99,6 +99,10 @@ QString ArchiveFileName(const QString& pluginName)
         if (isUnsafeInFileName(c))
             c = u'_';
     }
+    // A leading dot would hide the archive, and could give it the temporary
+    // name of a run's partial archive, which a later run removes.
+    for (qsizetype i = 0; i < name.size() && name.at(i) == u'.'; ++i)
+        name[i] = u'_';
     return name + u".zip";
 }
 

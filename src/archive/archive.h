@@ -9,8 +9,8 @@
 namespace corvane {
 
 // The archive's file name: the plugin name trimmed of spaces and lower-cased,
-// every character that a path or a Windows file name may not hold turned into
-// "_", followed by ".zip".
+// every character that a path or a Windows file name may not hold, and every
+// leading dot, turned into "_", followed by ".zip".
 QString ArchiveFileName(const QString& pluginName);
 
 // The archiver's path: 7za (7za.exe on Windows) in the application folder, else

@@ -112,10 +112,15 @@ void TestArchive::archiveFileName_data()
     QTest::newRow("trimmed") << u"  BannerPack "_s << u"bannerpack.zip"_s;
     QTest::newRow("only spaces") << u"   "_s << u".zip"_s;
     QTest::newRow("tabs are not trimmed") << u"\tA"_s << u"_a.zip"_s;
-    QTest::newRow("separators") << u"../../etc/x"_s << u".._.._etc_x.zip"_s;
+    QTest::newRow("separators") << u"../../etc/x"_s << u"___.._etc_x.zip"_s;
     QTest::newRow("windows reserved") << u"a\\b:c*d?e\"f<g>h|i"_s << u"a_b_c_d_e_f_g_h_i.zip"_s;
     QTest::newRow("control characters") << u"a\r\nb\u007f"_s << u"a__b_.zip"_s;
     QTest::newRow("non-ASCII lower-cased") << u"ÜBER Plugin"_s << u"über plugin.zip"_s;
+    // Neither hidden nor the temporary name of a run's partial archive.
+    QTest::newRow("leading dot") << u" .Hidden Pack"_s << u"_hidden pack.zip"_s;
+    QTest::newRow("a partial archive's name") << u".corvane-999998"_s << u"_corvane-999998.zip"_s;
+    QTest::newRow("only dots") << u"..."_s << u"___.zip"_s;
+    QTest::newRow("dots inside") << u"v1.0...final"_s << u"v1.0...final.zip"_s;
 }
 
 void TestArchive::archiveFileName()
