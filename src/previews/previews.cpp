@@ -7,6 +7,7 @@
 #include "scan/folderlisting.h"
 #include "scan/imagecontent.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,8 +71,25 @@ int previewFolderNumber(const QString& name)
     return ok && number >= 2 && digits == QString::number(number) ? number : 0;
 }
 
-// The names Corvane gives previews: the source's name, for a Media tab
-// preview the edge it was made for, and the preview's own extension.
+// The longest file name that every file system of Linux and Windows holds.
+constexpr qsizetype kLongestFileName = 255;
+
+// What a preview's name starts with: its source's name, or, where that name
+// and the longest ending of a preview's name would be longer than a file name
+// may be, a short name made from it, which keeps its extension.
+QString previewBaseName(const QString& source)
+{
+    const QString longest = source + MediaPreviewSuffix(PreviewKind::JpegPreview);
+    if (longest.size() <= kLongestFileName && QFile::encodeName(longest).size() <= kLongestFileName)
+        return source;
+    const QByteArray hash =
+        QCryptographicHash::hash(source.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return u'~' + QString::fromLatin1(hash) + source.sliced(source.lastIndexOf(u'.'));
+}
+
+// The names Corvane gives previews: the source's name (or its short name),
+// for a Media tab preview the edge it was made for, and the preview's own
+// extension.
 bool isPreviewFileName(const QString& name)
 {
     if (!name.endsWith(u".png") && !name.endsWith(u".jpg"))
@@ -256,11 +274,11 @@ public:
 private:
     QString previewName(qsizetype group, qsizetype file, PreviewKind kind) const
     {
-        return m_groups.at(group).files.at(file) + PreviewSuffix(kind);
+        return previewBaseName(m_groups.at(group).files.at(file)) + PreviewSuffix(kind);
     }
     QString mediaPreviewName(qsizetype group, qsizetype file, PreviewKind kind) const
     {
-        return m_groups.at(group).files.at(file) + MediaPreviewSuffix(kind);
+        return previewBaseName(m_groups.at(group).files.at(file)) + MediaPreviewSuffix(kind);
     }
     QString previewPath(qsizetype group, qsizetype file, PreviewKind kind) const
     {
@@ -378,8 +396,8 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
     if (!m_budget.acquire(cost, m_stop))
         return result;
     const PreviewResult preview = WritePreviewImage(
-        source, header, groupFolder + u'/' + name, [&] { return folder.prepareGroup(group.name); },
-        m_stop);
+        source, header, groupFolder + u'/' + previewBaseName(name),
+        [&] { return folder.prepareGroup(group.name); }, m_stop);
     m_budget.release(cost);
     if (preview.stopped)
         return result;
@@ -389,7 +407,7 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
     if (preview.shown.isValid())
         result.record.shown = preview.shown;
     if (HasPreview(preview.kind) && preview.written.ok()) {
-        const QString base = groupFolder + u'/' + name;
+        const QString base = groupFolder + u'/' + previewBaseName(name);
         result.record.preview = ReadFileStamp(base + PreviewSuffix(preview.kind));
         if (HasMediaPreview(preview.kind, result.record.shown))
             result.record.mediaPreview = ReadFileStamp(base + MediaPreviewSuffix(preview.kind));
@@ -461,7 +479,7 @@ bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
             const SourceRecord& record = entry.record;
             if (!HasPreview(record.kind))
                 continue;
-            const QString base = group.name + u'/' + entry.name;
+            const QString base = group.name + u'/' + previewBaseName(entry.name.toString());
             made.insert(base + PreviewSuffix(record.kind), record.preview);
             if (HasMediaPreview(record.kind, record.shown))
                 made.insert(base + MediaPreviewSuffix(record.kind), record.mediaPreview);

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -208,6 +209,7 @@ private slots:
     void largeImagesGetPreviews_data();
     void largeImagesGetPreviews();
     void imagesBeyondTheDecodeBudget();
+    void longNamesGetPreviewsUnderAShortName();
     void stopRequestEndsTheRun();
     void stopRequestEndsADecoding();
     void previewFolderIsNeverAGroup();
@@ -743,6 +745,38 @@ void TestPreviews::imagesBeyondTheDecodeBudget()
                                          u"corvane-previews/G/d-colour.png.png"_s,
                                          u"corvane-previews/G/d-colour.png.240.png"_s}));
     }
+}
+
+// 252 bytes, the source's name fits a file name; with the preview's own
+// extension it would not.
+void TestPreviews::longNamesGetPreviewsUnderAShortName()
+{
+    Work work;
+    const QString name = QString(124, u'é') + u".jpg"_s;
+    QCOMPARE(QFile::encodeName(name).size(), 252);
+    work.put(u"G/"_s + name, encoded(filled(300, 300, Qt::red), "jpeg"));
+    work.put(u"G/"_s + name.chopped(4) + u".png"_s, encoded(filled(300, 300, Qt::blue), "png"));
+
+    const PreviewSet set = work.make();
+    QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
+    // A small preview and a Media tab one each, every one of its own name.
+    QCOMPARE(set.files.size(), 4);
+    QCOMPARE(QSet<QString>(set.files.cbegin(), set.files.cend()).size(), 4);
+    for (const QString& file : set.files) {
+        QVERIFY2(QFile::encodeName(QFileInfo(file).fileName()).size() <= 255, qPrintable(file));
+        QVERIFY2(QFileInfo::exists(work.path() + u'/' + file), qPrintable(file));
+    }
+    QVERIFY(isReddish(centreOf(work.path() + u'/' + set.previews.at(0).at(0))));
+
+    // Known for previews without their record, and then kept as they are.
+    QVERIFY(QFile::remove(work.manifest()));
+    QCOMPARE(work.place().folderName, u"corvane-previews"_s);
+    QCOMPARE(work.make().files, set.files);
+    const QDateTime madeAt = modified(work.path() + u'/' + set.files.first());
+    const PreviewSet again = work.make();
+    QCOMPARE(again.files, set.files);
+    QVERIFY(again.foreign.isEmpty());
+    QCOMPARE(modified(work.path() + u'/' + set.files.first()), madeAt);
 }
 
 void TestPreviews::stopRequestEndsTheRun()
