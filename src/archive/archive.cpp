@@ -216,7 +216,14 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
             return fail(describeRun(request, result));
     }
 
-    if (const QString wrong = CheckArchiveEntries(partial, top, request.files); !wrong.isEmpty()) {
+    std::vector<FileChecksum> held;
+    QString wrong = CheckArchiveEntries(partial, top, request.files, &held);
+    if (wrong.isEmpty())
+        wrong = CheckArchiveContents(request.folder, top, request.files, held, stop);
+    if (!wrong.isEmpty()) {
+        if (stop.requested())
+            return fail(
+                QStringLiteral("The archiver %1 was stopped").arg(DisplayPath(request.archiver)));
         return fail(QStringLiteral("The archiver %1 reported success, but %2 is not the archive "
                                    "that was asked for: %3")
                         .arg(DisplayPath(request.archiver), DisplayPath(partial), wrong));

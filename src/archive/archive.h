@@ -35,8 +35,8 @@ struct PackRequest
 // Packs the files into a fresh ZIP archive. It is written under a short
 // temporary name beside archivePath and replaces an older archive only when
 // the archiver succeeded and the archive's central directory lists exactly the
-// files asked for. A stop request ends the archiver; the partial archive goes
-// and the older one stays.
+// files asked for, each with the size and CRC-32 of the file. A stop request
+// ends the archiver; the partial archive goes and the older one stays.
 IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackRequest& request);
 
 } // namespace corvane

@@ -1,6 +1,8 @@
 #include "archive/archivecheck.h"
 
+#include "archive/filechecksum.h"
 #include "archive/zipdirectory.h"
+#include "base/ioresult.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -160,11 +162,14 @@ private:
 
 } // namespace
 
-QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files)
+QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files,
+                            std::vector<FileChecksum>* held)
 {
     const QByteArray prefix = (top + u'/').toUtf8();
     const AskedNames asked(files);
     std::vector<bool> seen(files.size(), false);
+    if (held)
+        held->assign(static_cast<std::size_t>(files.size()), FileChecksum());
     QString folderOrLink;
     QString unmarked;
     FirstWrongName wrong;
@@ -190,10 +195,13 @@ QString CheckArchiveEntries(const QString& archive, const QString& top, const QS
         const qsizetype found = entry.utf8Name.startsWith(prefix)
                                     ? asked.find(entry.utf8Name.sliced(prefix.size()))
                                     : -1;
-        if (found < 0 || seen[found])
+        if (found < 0 || seen[found]) {
             wrong.note(entry.utf8Name, false);
-        else
+        } else {
             seen[found] = true;
+            if (held)
+                (*held)[std::size_t(found)] = {true, entry.size, entry.crc};
+        }
     });
     if (!error.isEmpty())
         return error;
@@ -206,6 +214,32 @@ QString CheckArchiveEntries(const QString& archive, const QString& top, const QS
             wrong.note(QByteArray(prefix + files.at(i).toUtf8()), true);
     }
     return wrong.message();
+}
+
+QString CheckArchiveContents(const QString& folder, const QString& top, const QStringList& files,
+                             const std::vector<FileChecksum>& held, const StopRequest& stop)
+{
+    const QByteArray prefix = (top + u'/').toUtf8();
+    const std::vector<FileChecksum> read = ChecksumFiles(
+        files.size(), [&](qsizetype i) -> QString { return folder + u'/' + files.at(i); }, stop);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const FileChecksum& file = read[std::size_t(i)];
+        const FileChecksum& entry = held.at(std::size_t(i));
+        const QString path = DisplayPath(folder + u'/' + files.at(i));
+        if (!file.read) {
+            if (stop.requested())
+                return QStringLiteral("it was not checked: a stop was asked for");
+            return QStringLiteral("%1 cannot be read again to check it").arg(path);
+        }
+        if (entry.size != file.size || entry.crc != file.crc) {
+            return QStringLiteral("it holds \"%1\" with other content than %2 (%3 bytes instead "
+                                  "of %4)")
+                .arg(QString::fromUtf8(prefix + files.at(i).toUtf8()), path)
+                .arg(entry.size)
+                .arg(file.size);
+        }
+    }
+    return {};
 }
 
 } // namespace corvane

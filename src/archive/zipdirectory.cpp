@@ -204,6 +204,9 @@ QString VisitZipEntries(const QString& path, const std::function<void(const ZipE
         const auto extraSize = static_cast<qsizetype>(little<quint16>(header, 30));
         const auto commentSize = static_cast<qsizetype>(little<quint16>(header, 32));
         const quint32 attributes = little<quint32>(header, 38);
+        const quint32 crc = little<quint32>(header, 16);
+        const quint32 contentSize = little<quint32>(header, 24);
+        // The header's bytes may move once the whole entry is read in.
         const qsizetype entrySize = kCentralHeaderSize + nameSize + extraSize + commentSize;
         if (!stream.have(entrySize)) {
             if (stream.failed())
@@ -217,6 +220,21 @@ QString VisitZipEntries(const QString& path, const std::function<void(const ZipE
         ZipEntryView entry;
         entry.utf8Name = name;
         entry.utf8Flag = (flags & kUtf8NameFlag) != 0;
+        entry.crc = crc;
+        entry.size = contentSize;
+        // A size too large for its four bytes is the first field of the
+        // ZIP64 extra field.
+        if (entry.size == 0xffffffff) {
+            const QByteArrayView extra =
+                stream.bytes().sliced(kCentralHeaderSize + nameSize, extraSize);
+            for (qsizetype e = 0; e + 4 <= extra.size();) {
+                const quint16 id = little<quint16>(extra, e);
+                const quint16 length = little<quint16>(extra, e + 2);
+                if (id == 0x0001 && length >= 8 && e + 4 + 8 <= extra.size())
+                    entry.size = little<quint64>(extra, e + 4);
+                e += 4 + length;
+            }
+        }
         entry.isFolder = name.endsWith('/') || (host == kUnixHost && unixType == kUnixFolder);
         entry.isLink = host == kUnixHost && unixType == kUnixLink;
         visit(entry);
@@ -231,8 +249,8 @@ ZipDirectory ReadZipDirectory(const QString& path)
 {
     ZipDirectory directory;
     directory.error = VisitZipEntries(path, [&directory](const ZipEntryView& entry) {
-        directory.entries.append(
-            {entry.utf8Name.toByteArray(), entry.utf8Flag, entry.isFolder, entry.isLink});
+        directory.entries.append({entry.utf8Name.toByteArray(), entry.utf8Flag, entry.isFolder,
+                                  entry.isLink, entry.size, entry.crc});
     });
     return directory;
 }

@@ -17,6 +17,8 @@ struct ZipEntry
     bool utf8Flag = false; // the name is marked as UTF-8 (general purpose bit 11)
     bool isFolder = false;
     bool isLink = false;
+    quint64 size = 0; // of its content, uncompressed
+    quint32 crc = 0;  // CRC-32 of its content
 
     QString name() const { return QString::fromUtf8(utf8Name); }
 };
@@ -29,6 +31,8 @@ struct ZipEntryView
     bool utf8Flag = false;
     bool isFolder = false;
     bool isLink = false;
+    quint64 size = 0;
+    quint32 crc = 0;
 };
 
 // Hands each entry of a ZIP archive to visit, in the order of its central

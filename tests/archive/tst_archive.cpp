@@ -1,6 +1,8 @@
 #include "archive/archive.h"
+#include "archive/archivecheck.h"
 #include "archive/archiveextract.h"
 #include "archive/archivepath.h"
+#include "archive/filechecksum.h"
 #include "archive/zipdirectory.h"
 #include "testsupport.h"
 
@@ -93,6 +95,7 @@ private slots:
     void namesOfEveryKindAreFound_data();
     void namesOfEveryKindAreFound();
     void zip64DirectoryIsRead();
+    void crc32OfKnownText();
     void namesTooManyForOneCommandLine();
     void realArchiverPacksExactlyTheNames();
     void namesThatZipCannotKeep();
@@ -353,6 +356,14 @@ void TestArchive::junkIsNeverPublished_data()
     QTest::newRow("the folder itself")
         << test::ZipDirectoryBytes(QStringList{u"plugin_9/G/a.png"_s, u"plugin_9/"_s} + asked)
         << u"the folder \"plugin_9/\""_s;
+    // plugin.php holds "<?php" and G/a.png "img".
+    QTest::newRow("empty contents")
+        << test::ZipDirectoryBytes(asked, false, {}, {{true, 0, 0}, {true, 0, 0}})
+        << u"holds \"plugin_9/plugin.php\" with other content"_s;
+    QTest::newRow("other content of the same size")
+        << test::ZipDirectoryBytes(asked, false, {},
+                                   {{true, 5, Crc32(0, "<?PHP")}, {true, 3, Crc32(0, "img")}})
+        << u"holds \"plugin_9/plugin.php\" with other content"_s;
 }
 
 void TestArchive::namesOfEveryKindAreFound_data()
@@ -378,11 +389,16 @@ void TestArchive::namesOfEveryKindAreFound_data()
 void TestArchive::namesOfEveryKindAreFound()
 {
     QFETCH(QStringList, files);
-    PackFixture f;
-    test::FakeProcessRunner runner;
-    const IoResult result = PackFiles(runner, StopRequest::never(), f.request(u"7za"_s, files));
-    QVERIFY2(result.ok(), qPrintable(result.message()));
-    QCOMPARE(entryNames(f.archive).size(), files.size());
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(u"names.zip"_s);
+    QStringList names;
+    for (const QString& file : files)
+        names.append(u"plugin_9/"_s + file);
+    test::writeFile(archive, test::ZipDirectoryBytes(names));
+    std::vector<FileChecksum> held;
+    QCOMPARE(CheckArchiveEntries(archive, u"plugin_9"_s, files, &held), QString());
+    QCOMPARE(qsizetype(held.size()), files.size());
+    QVERIFY(std::all_of(held.cbegin(), held.cend(), [](const FileChecksum& c) { return c.read; }));
 }
 
 void TestArchive::junkIsNeverPublished()
@@ -390,6 +406,7 @@ void TestArchive::junkIsNeverPublished()
     QFETCH(QByteArray, archive);
     QFETCH(QString, cause);
     PackFixture f;
+    test::writeFile(f.folder + u"/G/a.png"_s, "img");
     test::FakeProcessRunner runner;
     runner.handler = [&](const ProcessCall& call, const StopRequest&) {
         test::writeFile(QDir::fromNativeSeparators(call.arguments.at(4)), archive);
@@ -403,6 +420,13 @@ void TestArchive::junkIsNeverPublished()
              qPrintable(result.message()));
     QCOMPARE(test::readFile(f.archive), "older archive"_ba);
     QCOMPARE(f.outputEntries(), QStringList{u"pack.zip"_s});
+}
+
+void TestArchive::crc32OfKnownText()
+{
+    QCOMPARE(Crc32(0, "123456789"), 0xcbf43926u);
+    QCOMPARE(Crc32(Crc32(0, "1234"), "56789"), 0xcbf43926u);
+    QCOMPARE(Crc32(0, {}), 0u);
 }
 
 void TestArchive::zip64DirectoryIsRead()
@@ -419,8 +443,10 @@ void TestArchive::namesTooManyForOneCommandLine()
     // lines of bounded length, all into the one fresh archive.
     PackFixture f;
     QStringList files;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < 3000; ++i) {
         files.append(u"G/%1 "_s.arg(i, 100, 10, QChar(u'0')));
+        test::writeFile(f.folder + u'/' + files.last(), "x");
+    }
     test::FakeProcessRunner runner;
     const IoResult result = PackFiles(runner, StopRequest::never(), f.request(u"7za"_s, files));
     QVERIFY2(result.ok(), qPrintable(result.message()));

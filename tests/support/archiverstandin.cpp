@@ -30,26 +30,28 @@ QString archiveArgument(const QStringList& arguments)
 
 } // namespace
 
-QByteArray ZipDirectoryBytes(const QStringList& names, bool forceZip64, const QStringList& links)
+QByteArray ZipDirectoryBytes(const QStringList& names, bool forceZip64, const QStringList& links,
+                             const QList<FileChecksum>& contents)
 {
     QByteArray directory;
-    for (const QString& name : names) {
-        const QByteArray raw = name.toUtf8();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QByteArray raw = names.at(i).toUtf8();
+        const FileChecksum content = i < contents.size() ? contents.at(i) : FileChecksum();
         put(directory, 0x02014b50, 4);
         put(directory, 0x0314, 2); // made by Unix, version 2.0
         put(directory, 20, 2);
         put(directory, 1 << 11, 2); // UTF-8 name
         put(directory, 0, 2);       // stored
         put(directory, 0, 4);       // time and date
-        put(directory, 0, 4);       // CRC-32 of nothing
+        put(directory, content.crc, 4);
         put(directory, 0, 4);
-        put(directory, 0, 4);
+        put(directory, content.size, 4);
         put(directory, static_cast<quint64>(raw.size()), 2);
         put(directory, 0, 2);
         put(directory, 0, 2);
         put(directory, 0, 2);
         put(directory, 0, 2);
-        put(directory, quint64(links.contains(name) ? 0120777 : 0100644) << 16, 4);
+        put(directory, quint64(links.contains(names.at(i)) ? 0120777 : 0100644) << 16, 4);
         put(directory, 0, 4);
         directory += raw;
     }
@@ -112,14 +114,23 @@ ProcessResult WriteAskedForArchive(const ProcessCall& call)
     result.started = true;
     const QString archive = archiveArgument(call.arguments);
     QStringList names;
+    QList<FileChecksum> contents;
     if (QFileInfo::exists(archive)) {
-        for (const ZipEntry& entry : ReadZipDirectory(archive).entries)
+        for (const ZipEntry& entry : ReadZipDirectory(archive).entries) {
             names.append(entry.name());
+            contents.append({true, entry.size, entry.crc});
+        }
     }
-    names += NamesAskedFor(call);
+    const QStringList asked = NamesAskedFor(call);
+    QStringList paths;
+    for (const QString& name : asked)
+        paths.append(call.workingDirectory.isEmpty() ? name : call.workingDirectory + u'/' + name);
+    names += asked;
+    for (const FileChecksum& checksum : ChecksumFiles(paths))
+        contents.append(checksum);
     QFile file(archive);
     if (archive.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(ZipDirectoryBytes(names)) < 0) {
+        file.write(ZipDirectoryBytes(names, false, {}, contents)) < 0) {
         result.exitCode = 2;
         return result;
     }
