@@ -1,5 +1,6 @@
 #include "workspace/imagecopy.h"
 
+#include "scan/fileattributes.h"
 #include "textutil/characters.h"
 #include "workspace/windowsnames.h"
 
@@ -217,16 +218,34 @@ private:
 
 } // namespace
 
+// Whether path, or a folder on the way to it, is the folder of that identity:
+// the same folder by another path too (a bind mount, a mapped drive, another
+// spelling of its name), which no comparison of paths can tell.
+bool liesWithin(const QString& path, const FileIdentity& folder)
+{
+    if (!folder.exists)
+        return false;
+    QString current = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (;;) {
+        if (ReadFileIdentity(current, Links::Follow) == folder)
+            return true;
+        const QString parent = QFileInfo(current).absolutePath();
+        if (parent == current)
+            return false;
+        current = parent;
+    }
+}
+
 QString OverlapRefusal(const QString& source, const QString& folder, const QString& folderKind)
 {
     const QString from = comparablePath(source);
     const QString app = comparablePath(folder);
-    if (isInside(from, app)) {
+    if (isInside(from, app) || liesWithin(source, ReadFileIdentity(folder, Links::Follow))) {
         return QStringLiteral("The images folder %1 lies inside the %2 %3: give a folder outside "
                               "it")
             .arg(DisplayPath(source), folderKind, DisplayPath(folder));
     }
-    if (isInside(app, from)) {
+    if (isInside(app, from) || liesWithin(folder, ReadFileIdentity(source, Links::Follow))) {
         return QStringLiteral("The images folder %1 contains the %2 %3: give a folder that holds "
                               "only your image groups")
             .arg(DisplayPath(source), folderKind, DisplayPath(folder));

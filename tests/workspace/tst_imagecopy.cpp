@@ -3,14 +3,20 @@
 #include "workspace/windowsnames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#include <sys/mount.h>
 #endif
 
 using namespace Qt::StringLiterals;
@@ -28,6 +34,9 @@ private slots:
     void namesWindowsCannotHold();
 #ifdef Q_OS_WIN
     void copyReportsNamesWindowsCannotHold();
+#endif
+#ifdef Q_OS_LINUX
+    void overlapThroughABindMount();
 #endif
 };
 
@@ -164,6 +173,35 @@ void TestImageCopy::copiesHolesAndDataAlike()
     QCOMPARE(test::readFile(work.filePath(u"w/G/data.png"_s)),
              QByteArray(3 * 1024 * 1024 + 1, 'x'));
 }
+
+#ifdef Q_OS_LINUX
+// The same folder under two paths, which no comparison of paths tells apart.
+// The mount lives in this process's own mount namespace only, which takes the
+// rights of an administrator to make.
+void TestImageCopy::overlapThroughABindMount()
+{
+    QTemporaryDir dir;
+    const QString app = dir.filePath(u"app"_s);
+    const QString view = dir.filePath(u"view"_s);
+    QVERIFY(QDir().mkpath(app + u"/plugin/plugin_1"_s));
+    QVERIFY(QDir().mkpath(view));
+    if (::unshare(CLONE_NEWNS) != 0)
+        QSKIP("a mount namespace of its own needs CAP_SYS_ADMIN");
+    QCOMPARE(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    QCOMPARE(::mount(QFile::encodeName(app).constData(), QFile::encodeName(view).constData(),
+                     nullptr, MS_BIND, nullptr),
+             0);
+    // Gone before the temporary folder is, whatever the checks below find.
+    const std::unique_ptr<const QString, void (*)(const QString*)> unmount(
+        &view, [](const QString* path) { ::umount(QFile::encodeName(*path).constData()); });
+    const QString kind = u"application folder"_s;
+
+    QVERIFY(OverlapRefusal(view, app, kind).contains(u"lies inside"_s));
+    QVERIFY(OverlapRefusal(view + u"/plugin"_s, app, kind).contains(u"lies inside"_s));
+    QVERIFY(OverlapRefusal(app, view + u"/plugin/plugin_1"_s, kind).contains(u"contains"_s));
+    QCOMPARE(OverlapRefusal(dir.filePath(u"elsewhere"_s), app, kind), QString());
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestImageCopy)
 #include "tst_imagecopy.moc"
