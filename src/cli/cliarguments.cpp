@@ -169,6 +169,11 @@ CliParse ParseCliArguments(const QStringList& arguments)
                                   parser.isSet(QStringLiteral("banner-link"));
     options.brandingGiven = options.request.addBranding;
     options.openPath = parser.value(open);
+    if (parser.isSet(open) && options.openPath.isEmpty()) {
+        parse.text = QStringLiteral("--open needs the path of a plugin's ZIP or folder, not an "
+                                    "empty value");
+        return parse;
+    }
     if (!options.openPath.isEmpty() && parser.isSet(prefix)) {
         parse.text = QStringLiteral("--prefix cannot be given with --open: the plugin keeps the "
                                     "prefix it has");
@@ -190,6 +195,15 @@ CliParse ParseCliArguments(const QStringList& arguments)
             return parse;
         }
         options.request.iconFile = QFileInfo(parser.value(icon)).absoluteFilePath();
+    }
+    // An empty value names no folder; taking it for the option left out would
+    // run on another folder than the one meant.
+    for (const QCommandLineOption* folder : {&images, &appFolder}) {
+        if (parser.isSet(*folder) && parser.value(*folder).isEmpty()) {
+            parse.text = QStringLiteral("--%1 needs a folder, not an empty value")
+                             .arg(folder->names().constFirst());
+            return parse;
+        }
     }
     options.imagesFolder = parser.value(images);
     options.appFolder = parser.value(appFolder);

@@ -149,6 +149,12 @@ void TestCliArguments::mistakes_data()
     QTest::newRow("unknown option") << QStringList{u"--nme"_s, u"x"_s} << u"nme"_s;
     QTest::newRow("missing value") << QStringList{u"--name"_s} << u"name"_s;
     QTest::newRow("stray argument") << QStringList{u"Badges"_s} << u"Badges"_s;
+    QTest::newRow("empty images folder") << QStringList{u"--images"_s, QString()} << u"--images"_s;
+    QTest::newRow("empty images folder, one argument")
+        << QStringList{u"--images="_s} << u"--images"_s;
+    QTest::newRow("empty application folder")
+        << QStringList{u"--app-folder"_s, QString()} << u"--app-folder"_s;
+    QTest::newRow("empty earlier plugin") << QStringList{u"--open"_s, QString()} << u"--open"_s;
     QTest::newRow("line break in the name") << QStringList{u"--name"_s, u"a\nb"_s} << u"--name"_s;
     QTest::newRow("paragraph separator in the licence")
         << QStringList{u"--license"_s, u"GPL\u2029v2"_s} << u"--license"_s;
