@@ -126,6 +126,14 @@ std::optional<int> Run::fillWorkFolder()
     }
     if (const QString refusal = ImagesFolderRefusal(m_imagesFolder, m_folders); !refusal.isEmpty())
         return fail(refusal, kCliRefused);
+    // Before anything is copied: a run without its templates would fail at
+    // the end, and an application folder that is not there would be made.
+    const QString templates = QDir::cleanPath(m_folders.templateFile(QString()));
+    if (!QFileInfo(templates).isDir()) {
+        return fail(QStringLiteral("Cannot find the templates: the folder %1 does not exist")
+                        .arg(DisplayPath(templates)),
+                    kCliFailed);
+    }
     m_createdWorkFolder = !QFileInfo::exists(m_workFolder);
     m_progress.stage(QStringLiteral("copying the images folder"));
     // The work folder's groups become the images folder's: what it no longer

@@ -82,6 +82,8 @@ private slots:
     void progressUnlessQuiet_data();
     void progressUnlessQuiet();
     void imagesFolderIsMirrored();
+    void applicationFolderIsCheckedFirst_data();
+    void applicationFolderIsCheckedFirst();
 };
 
 void TestCliRun::shortAnswers_data()
@@ -137,6 +139,42 @@ void TestCliRun::shortAnswers()
         QVERIFY2(output.messages.first().contains(message), qPrintable(output.messages.first()));
     QVERIFY(runner.calls.isEmpty());
     QVERIFY(QDir(app.path() + u"/plugin"_s).isEmpty());
+}
+
+void TestCliRun::applicationFolderIsCheckedFirst_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a folder that does not exist") << false;
+    QTest::newRow("a folder without templates") << true;
+}
+
+void TestCliRun::applicationFolderIsCheckedFirst()
+{
+    QFETCH(bool, exists);
+    QTemporaryDir dir;
+    const QString appFolder = dir.filePath(u"app"_s);
+    if (exists)
+        QVERIFY(QDir().mkpath(appFolder));
+    test::writeImage(dir.filePath(u"images/Badges/a.png"_s));
+    test::TempAppFolder program;
+    test::FakeProcessRunner runner;
+    test::FixedDraws random({0.5F});
+    RequestedStop stop;
+    RecordedOutput output;
+
+    QCOMPARE(RunCli({u"corvane-cli"_s, u"--name"_s, u"N"_s, u"--description"_s, u"D"_s,
+                     u"--author"_s, u"A"_s, u"--prefix"_s, kPrefix, u"--app-folder"_s, appFolder,
+                     u"--images"_s, dir.filePath(u"images"_s)},
+                    {AppFolders(program.path()), runner, random, stop, output}),
+             kCliFailed);
+    QCOMPARE(output.messages.size(), 1);
+    QVERIFY2(output.messages.first().contains(QDir::toNativeSeparators(appFolder + u"/template"_s)),
+             qPrintable(output.messages.first()));
+    // Nothing was copied, and no folder made.
+    QCOMPARE(QFileInfo::exists(appFolder), exists);
+    if (exists)
+        QVERIFY(QDir(appFolder).isEmpty());
+    QVERIFY(runner.calls.isEmpty());
 }
 
 void TestCliRun::policy_data()
