@@ -1,5 +1,7 @@
 #include "workspace/appfolders.h"
 
+#include "base/applicationname.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -66,11 +68,27 @@ AppFolders AppFolders::forProgramFolder(const QString& programFolder,
     return AppFolders(programFolder, templates, userDataFolder);
 }
 
+QString XdgUserDataFolder(const QString& xdgDataHome, const QString& home)
+{
+    const QString name = QString::fromUtf16(kApplicationName);
+    if (!xdgDataHome.isEmpty() && QDir::isAbsolutePath(xdgDataHome))
+        return withoutTrailingSeparator(QDir::cleanPath(xdgDataHome)) + u'/' + name;
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return withoutTrailingSeparator(QDir::cleanPath(home)) + u"/.local/share/" + name;
+    return {};
+}
+
 AppFolders AppFolders::ofExecutable()
 {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // Qt takes a relative XDG_DATA_HOME as it is, and without HOME the root.
+    const QString userData =
+        XdgUserDataFolder(qEnvironmentVariable("XDG_DATA_HOME"), qEnvironmentVariable("HOME"));
+#else
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+#endif
     return forProgramFolder(QCoreApplication::applicationDirPath(),
-                            QStringLiteral(CORVANE_INSTALLED_TEMPLATES),
-                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+                            QStringLiteral(CORVANE_INSTALLED_TEMPLATES), userData);
 }
 
 QString AppFolders::pluginFolder() const
@@ -107,8 +125,14 @@ IoResult AppFolders::createDataFolders() const
 {
     if (m_portable)
         return IoResult::success();
-    if (m_dataFolder.isEmpty())
+    if (m_dataFolder.isEmpty()) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        return IoResult::failure(QStringLiteral("Cannot find the user's data folder: neither "
+                                                "XDG_DATA_HOME nor HOME names an absolute folder"));
+#else
         return IoResult::failure(QStringLiteral("Cannot find the user's data folder"));
+#endif
+    }
     for (const QString& folder : {pluginFolder(), outputFolder()}) {
         if (!QDir().mkpath(folder)) {
             return IoResult::failure(

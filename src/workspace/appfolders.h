@@ -16,6 +16,12 @@ namespace corvane {
 // per-user installation on Windows keeps template/ beside the executables).
 inline constexpr char16_t kInstalledMarker[] = u"installed.txt";
 
+// The user's data folder of this application as the XDG rules name it:
+// xdgDataHome when it is an absolute path, otherwise home/.local/share, each
+// followed by the application's name. A relative path counts as none, and
+// without either the folder is empty: there is no user folder to write to.
+QString XdgUserDataFolder(const QString& xdgDataHome, const QString& home);
+
 class AppFolders
 {
 public:

@@ -56,6 +56,9 @@ private slots:
     void programFolderDecidesTheLayout_data();
     void programFolderDecidesTheLayout();
     void installedProgramRefusesItsOwnWorkFolders();
+#ifndef Q_OS_WIN
+    void installedProgramWithoutAUserFolder();
+#endif
 };
 
 void TestCliLayout::programFolderDecidesTheLayout_data()
@@ -180,6 +183,36 @@ void TestCliLayout::installedProgramRefusesItsOwnWorkFolders()
              QStringList{u"Badges"_s});
     QCOMPARE(QDir(work + u"/Badges"_s).entryList(QDir::Files), QStringList{u"gold.png"_s});
 }
+
+#ifndef Q_OS_WIN
+// Without HOME and XDG_DATA_HOME an installed program has no folder of the
+// user's to keep its work in; it says so and writes nothing, also not below
+// the root folder. A relative XDG_DATA_HOME counts as none.
+void TestCliLayout::installedProgramWithoutAUserFolder()
+{
+    QTemporaryDir root;
+    const QString program = root.filePath(u"usr/bin"_s);
+    QVERIFY(QDir().mkpath(program));
+    copyShippedTemplates(root.filePath(u"usr/share/corvane/template"_s));
+    const QString cli = program + u"/corvane-cli";
+    QVERIFY(QFile::copy(qEnvironmentVariable("CORVANE_CLI"), cli));
+    writeFile(root.filePath(u"images/Badges/gold.png"_s), "png");
+
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"HOME"_s);
+    environment.insert(u"XDG_DATA_HOME"_s, u"relative/share"_s);
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(root.path());
+    run.start(cli, {u"--images"_s, root.filePath(u"images"_s), u"--name"_s, u"Badges"_s,
+                    u"--description"_s, u"Gold badges"_s, u"--author"_s, u"Ann"_s});
+    QVERIFY(run.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(run.readAllStandardError());
+    QCOMPARE(run.exitCode(), 1);
+    QVERIFY2(errors.contains(u"Cannot find the user's data folder"_s), qPrintable(errors));
+    QVERIFY(!QFileInfo::exists(root.filePath(u"relative"_s)));
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestCliLayout)
 #include "tst_clilayout.moc"

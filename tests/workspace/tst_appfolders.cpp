@@ -46,7 +46,38 @@ private slots:
     void otherFoldersUseTheInstalledLayout();
     void installedLayoutCreatesItsDataFolders();
     void rootFolderKeepsNoTrailingSeparator();
+#ifndef Q_OS_WIN
+    // The XDG rules are those of Linux and the other Unix desktops.
+    void userDataFolderByTheXdgRules_data();
+    void userDataFolderByTheXdgRules();
+#endif
 };
+
+#ifndef Q_OS_WIN
+void TestAppFolders::userDataFolderByTheXdgRules_data()
+{
+    QTest::addColumn<QString>("xdgDataHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("XDG_DATA_HOME") << u"/data/ann"_s << u"/home/ann"_s << u"/data/ann/corvane"_s;
+    QTest::newRow("with a trailing separator")
+        << u"/data/ann/"_s << u"/home/ann"_s << u"/data/ann/corvane"_s;
+    QTest::newRow("HOME") << QString() << u"/home/ann"_s << u"/home/ann/.local/share/corvane"_s;
+    QTest::newRow("relative XDG_DATA_HOME, which counts as none")
+        << u"data/ann"_s << u"/home/ann"_s << u"/home/ann/.local/share/corvane"_s;
+    QTest::newRow("no HOME") << QString() << QString() << QString();
+    QTest::newRow("relative HOME") << QString() << u"ann"_s << QString();
+    QTest::newRow("HOME of the root folder") << QString() << u"/"_s << u"/.local/share/corvane"_s;
+}
+
+void TestAppFolders::userDataFolderByTheXdgRules()
+{
+    QFETCH(QString, xdgDataHome);
+    QFETCH(QString, home);
+    QFETCH(QString, folder);
+    QCOMPARE(XdgUserDataFolder(xdgDataHome, home), folder);
+}
+#endif
 
 void TestAppFolders::writableFolderWithTemplatesIsPortable()
 {
