@@ -9,6 +9,7 @@
 #include "generator/publishingnote.h"
 #include "workspace/groupcopy.h"
 #include "workspace/pluginprefix.h"
+#include "workspace/workfolderlock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,6 +70,8 @@ private:
     // Copies the images folder into the work folder, or checks that the work
     // folder is there; the exit status when the run cannot go on.
     std::optional<int> fillWorkFolder();
+    // Takes the work folder for this run, for the rest of it.
+    std::optional<int> lockWorkFolder();
     int report(const GenerationOutcome& outcome) const;
 
     const CliContext& m_context;
@@ -80,6 +83,7 @@ private:
     const AppFolders m_folders;
     QString m_workFolder;
     bool m_createdWorkFolder = false;
+    std::optional<WorkFolderLock> m_lock;
 };
 
 int Run::fail(const QString& message, int status) const
@@ -114,11 +118,19 @@ int Run::stopped() const
         m_context.stop.exitStatus());
 }
 
+std::optional<int> Run::lockWorkFolder()
+{
+    m_lock.emplace(WorkFolderLock::take(m_folders, m_request.prefix));
+    if (!m_lock->held())
+        return fail(m_lock->result().message(), kCliFailed);
+    return std::nullopt;
+}
+
 std::optional<int> Run::fillWorkFolder()
 {
     if (m_imagesFolder.isEmpty()) {
         if (QFileInfo(m_workFolder).isDir())
-            return std::nullopt;
+            return lockWorkFolder();
         return fail(QStringLiteral("The work folder %1 does not exist: give --images DIR, or the "
                                    "--prefix of a work folder that holds your image groups")
                         .arg(DisplayPath(m_workFolder)),
@@ -134,6 +146,8 @@ std::optional<int> Run::fillWorkFolder()
                         .arg(DisplayPath(templates)),
                     kCliFailed);
     }
+    if (const std::optional<int> ended = lockWorkFolder())
+        return ended;
     m_createdWorkFolder = !QFileInfo::exists(m_workFolder);
     m_progress.stage(QStringLiteral("copying the images folder"));
     // The work folder's groups become the images folder's: what it no longer

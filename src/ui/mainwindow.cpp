@@ -17,6 +17,7 @@
 #include "ui/windowfonts.h"
 #include "workspace/groupcopy.h"
 #include "workspace/pluginprefix.h"
+#include "workspace/workfolderlock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -708,13 +709,22 @@ void MainWindow::takeImageFolders(const QStringList& folders)
     m_stopQuestion = QStringLiteral("The images are still being copied. Stop and close "
                                     "Corvane?\n\nThe images folder stays as it was before.");
     m_run->start(QStringLiteral("Copying the images…"),
-                 [this, folders, workFolder = m_folders.workFolder(m_prefix)](
+                 [this, folders, appFolders = m_folders, prefix = m_prefix,
+                  workFolder = m_folders.workFolder(m_prefix)](
                      const StopRequest& stop) -> BackgroundRun::Finish {
                      QList<GroupsCopy> copies;
-                     for (const QString& folder : folders) {
-                         copies.append(TakeImageFolder(folder, workFolder, stop));
-                         if (copies.last().stopped || !copies.last().result.ok())
-                             break;
+                     // One run at a time: none copies into a work folder that
+                     // another generates from.
+                     if (const WorkFolderLock lock = WorkFolderLock::take(appFolders, prefix);
+                         !lock.held()) {
+                         copies.append(GroupsCopy());
+                         copies.last().result = lock.result();
+                     } else {
+                         for (const QString& folder : folders) {
+                             copies.append(TakeImageFolder(folder, workFolder, stop));
+                             if (copies.last().stopped || !copies.last().result.ok())
+                                 break;
+                         }
                      }
                      return [this, folders, copies](bool closing) {
                          finishCopy(folders, copies, closing);
@@ -915,8 +925,10 @@ void MainWindow::onGenerateClicked()
     m_run->start(QStringLiteral("Generating the plugin…"),
                  [this, request, folders = m_folders,
                   runner = &m_runner](const StopRequest& stop) -> BackgroundRun::Finish {
+                     const WorkFolderLock lock = WorkFolderLock::take(folders, request.prefix);
                      const GenerationOutcome outcome =
-                         GeneratePlugin(request, folders, *runner, stop);
+                         lock.held() ? GeneratePlugin(request, folders, *runner, stop)
+                                     : GenerationOutcome{.message = lock.result().message()};
                      return [this, outcome](bool closing) { finishGeneration(outcome, closing); };
                  });
 }

@@ -127,6 +127,9 @@ private slots:
     void openMakesTheNextVersion();
     void openRefuses_data();
     void openRefuses();
+#ifndef Q_OS_WIN
+    void secondRunOnTheSameWorkFolder();
+#endif
 };
 
 void TestCli::helpAndVersion()
@@ -551,6 +554,35 @@ void TestCli::stopSignalsCleanUp()
     QCOMPARE(QDir(app.outputFolder()).entryList(QDir::Files | QDir::Hidden),
              QStringList{u"my plugin.zip"_s});
     QCOMPARE(corvane::test::readFile(app.outputFolder() + u"/my plugin.zip"_s), "older"_ba);
+}
+#endif
+
+#ifndef Q_OS_WIN
+// A shell script stands in for the archiver that hangs.
+void TestCli::secondRunOnTheSameWorkFolder()
+{
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    QVERIFY(QDir().mkpath(app.workFolder(kPrefix)));
+    const QString archiver = app.path() + u"/7za"_s;
+    corvane::test::writeFile(archiver, "#!/bin/sh\necho $$ > \"$0.pid\"\nexec sleep 600\n");
+    QFile::setPermissions(archiver, QFile::permissions(archiver) | QFileDevice::ExeOwner);
+    QTemporaryDir images;
+    corvane::test::writeImage(images.filePath(u"G/a.png"_s));
+
+    QProcess first;
+    first.start(qEnvironmentVariable("CORVANE_CLI"), required(app));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, 60000);
+    const qint64 firstPid = first.processId();
+    const CliRun second = runCli(required(app) << u"--images"_s << images.path());
+    QCOMPARE(::kill(static_cast<pid_t>(firstPid), SIGTERM), 0);
+    QVERIFY(first.waitForFinished(20000));
+
+    QCOMPARE(second.exitCode, 1);
+    QVERIFY2(second.err.contains(u"Another run of Corvane (process %1)"_s.arg(firstPid)),
+             qPrintable(second.err));
+    // It copied nothing into the folder that the first run was packing.
+    QCOMPARE(QDir(app.workFolder(kPrefix)).entryList({u"G"_s}, QDir::Dirs), QStringList());
 }
 #endif
 

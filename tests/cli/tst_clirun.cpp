@@ -1,5 +1,6 @@
 #include "cli/clirun.h"
 #include "testsupport.h"
+#include "workspace/workfolderlock.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,7 @@ private slots:
     void imagesFolderIsMirrored();
     void applicationFolderIsCheckedFirst_data();
     void applicationFolderIsCheckedFirst();
+    void oneRunAtATimePerWorkFolder();
 };
 
 void TestCliRun::shortAnswers_data()
@@ -175,6 +177,44 @@ void TestCliRun::applicationFolderIsCheckedFirst()
     if (exists)
         QVERIFY(QDir(appFolder).isEmpty());
     QVERIFY(runner.calls.isEmpty());
+}
+
+void TestCliRun::oneRunAtATimePerWorkFolder()
+{
+    test::TempAppFolder app;
+    app.installShippedTemplates();
+    test::writeFile(app.path() + u"/7za"_s, "#!/bin/sh\nexit 0\n");
+    QFile::setPermissions(app.path() + u"/7za"_s, QFile::ReadOwner | QFile::ExeOwner);
+    QTemporaryDir images;
+    test::writeImage(images.filePath(u"Badges/a.png"_s));
+    const QStringList arguments{u"corvane-cli"_s, u"--name"_s,   u"N"_s,       u"--description"_s,
+                                u"D"_s,           u"--author"_s, u"A"_s,       u"--prefix"_s,
+                                kPrefix,          u"--images"_s, images.path()};
+    test::FakeProcessRunner runner;
+    test::FixedDraws random({0.5F});
+    RequestedStop stop;
+
+    {
+        // Another run works on the same work folder meanwhile.
+        const WorkFolderLock other = WorkFolderLock::take(AppFolders(app.path()), kPrefix);
+        QVERIFY2(other.held(), qPrintable(other.result().message()));
+        RecordedOutput output;
+        QCOMPARE(RunCli(arguments, {AppFolders(app.path()), runner, random, stop, output}),
+                 kCliFailed);
+        QCOMPARE(output.messages.size(), 1);
+        QVERIFY2(
+            output.messages.first().contains(u"Another run of Corvane"_s) &&
+                output.messages.first().contains(QDir::toNativeSeparators(app.workFolder(kPrefix))),
+            qPrintable(output.messages.first()));
+        QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix)));
+        // A run on another work folder goes on meanwhile.
+        RecordedOutput elsewhere;
+        QStringList otherPrefix = arguments;
+        otherPrefix[8] = u"plugin_778"_s;
+        QCOMPARE(RunCli(otherPrefix, {AppFolders(app.path()), runner, random, stop, elsewhere}), 0);
+    }
+    RecordedOutput output;
+    QCOMPARE(RunCli(arguments, {AppFolders(app.path()), runner, random, stop, output}), 0);
 }
 
 void TestCliRun::policy_data()

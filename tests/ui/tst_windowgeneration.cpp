@@ -4,6 +4,7 @@
 
 #include "generator/pluginheader.h"
 #include "windowfixture.h"
+#include "workspace/workfolderlock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -201,21 +202,28 @@ void TestWindowGeneration::failedRunKeepsTheWindow_data()
 {
     QTest::addColumn<QString>("removedTemplate");
     QTest::addColumn<bool>("archiverMissing");
+    QTest::addColumn<bool>("anotherRun"); // another run works on the work folder
     QTest::addColumn<QString>("named");
 
-    QTest::newRow("missing template") << u"buttons.js"_s << false << u"buttons.js"_s;
-    QTest::newRow("missing archiver") << QString() << true << u"7za"_s;
+    QTest::newRow("missing template") << u"buttons.js"_s << false << false << u"buttons.js"_s;
+    QTest::newRow("missing archiver") << QString() << true << false << u"7za"_s;
+    QTest::newRow("another run on the work folder")
+        << QString() << false << true << u"Another run of Corvane"_s;
 }
 
 void TestWindowGeneration::failedRunKeepsTheWindow()
 {
     QFETCH(QString, removedTemplate);
     QFETCH(bool, archiverMissing);
+    QFETCH(bool, anotherRun);
     QFETCH(QString, named);
     WindowFixture<SystemProcessRunner> f;
     prepareRun(f.app, f.window);
     if (!removedTemplate.isEmpty())
         QVERIFY(QFile::remove(f.app.templateFile(removedTemplate)));
+    std::optional<WorkFolderLock> other;
+    if (anotherRun)
+        other.emplace(WorkFolderLock::take(AppFolders(f.app.path()), f.window.currentPrefix()));
     QTemporaryDir emptyPath;
     std::optional<PathOverride> path;
     if (archiverMissing)

@@ -1,5 +1,6 @@
 #include "ui/publishingpreview.h"
 #include "windowfixture.h"
+#include "workspace/workfolderlock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <optional>
 
 using namespace corvane;
 using namespace corvane::test;
@@ -235,6 +237,8 @@ void TestWindowImages::whatCannotBeTakenIsSaid_data()
     QTest::newRow("an empty folder")
         << u"Empty"_s << u"holds neither images nor folders of images"_s;
     QTest::newRow("the application folder") << u"<app>"_s << u"lies inside the application"_s;
+    QTest::newRow("while another run works on the work folder")
+        << u"<locked>Stars"_s << u"Another run of Corvane"_s;
 }
 
 void TestWindowImages::whatCannotBeTakenIsSaid()
@@ -246,6 +250,12 @@ void TestWindowImages::whatCannotBeTakenIsSaid()
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     QTest::mouseClick(control(f.window, u"cmdOpenImagesFolder"_s), Qt::LeftButton);
+    std::optional<WorkFolderLock> other;
+    if (dropped.startsWith(u"<locked>"_s)) {
+        dropped = dropped.sliced(8);
+        other.emplace(WorkFolderLock::take(AppFolders(f.app.path()), f.window.currentPrefix()));
+        QVERIFY(other->held());
+    }
     const QString path = dropped == u"<app>" ? f.app.path() + u"/output"_s : pictures.path(dropped);
 
     QVERIFY(dropOnto(f.window, {path}));
