@@ -1,6 +1,7 @@
 #include "archive/archive.h"
 
 #include "archive/archivecheck.h"
+#include "archive/filechecksum.h"
 #include "textutil/characters.h"
 #include "textutil/textfile.h"
 
@@ -9,8 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 namespace corvane {
@@ -190,6 +194,25 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
             return fail(written.message());
     }
 
+    // The files are read for their checksums while the archiver reads them
+    // too, so that checking the archive's contents adds little to its time.
+    // Ended early when the run ends early; the reading is waited for on every
+    // way out.
+    StopRequest endChecksums;
+    std::future<std::vector<FileChecksum>> checksums = std::async(std::launch::async, [&] {
+        return ChecksumFiles(
+            request.files.size(),
+            [&request](qsizetype i) -> QString {
+                return request.folder + u'/' + request.files.at(i);
+            },
+            endChecksums);
+    });
+    const auto stopChecksums = qScopeGuard([&] {
+        endChecksums.request();
+        if (checksums.valid())
+            checksums.wait();
+    });
+
     // 7-Zip adds to an archive that exists; the fresh temporary archive is
     // only ever added to by this loop. -spd: "*" and "?" in a name are
     // letters, not wildcards. -mcu=on: names outside ASCII are stored in
@@ -216,10 +239,13 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
             return fail(describeRun(request, result));
     }
 
-    std::vector<FileChecksum> held;
-    QString wrong = CheckArchiveEntries(partial, top, request.files, &held);
-    if (wrong.isEmpty())
-        wrong = CheckArchiveContents(request.folder, top, request.files, held, stop);
+    while (checksums.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+        if (stop.requested())
+            endChecksums.request();
+    }
+    const std::vector<FileChecksum> read = checksums.get();
+    const QString wrong =
+        CheckArchiveEntries(partial, top, request.files, {read, request.folder, stop.requested()});
     if (!wrong.isEmpty()) {
         if (stop.requested())
             return fail(

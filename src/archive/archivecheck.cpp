@@ -162,14 +162,15 @@ private:
 
 } // namespace
 
-QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files,
-                            std::vector<FileChecksum>* held)
+namespace {
+
+QString checkEntries(const QString& archive, const QString& top, const QStringList& files,
+                     const AskedContents* contents)
 {
     const QByteArray prefix = (top + u'/').toUtf8();
     const AskedNames asked(files);
     std::vector<bool> seen(files.size(), false);
-    if (held)
-        held->assign(static_cast<std::size_t>(files.size()), FileChecksum());
+    QString otherContent;
     QString folderOrLink;
     QString unmarked;
     FirstWrongName wrong;
@@ -199,8 +200,23 @@ QString CheckArchiveEntries(const QString& archive, const QString& top, const QS
             wrong.note(entry.utf8Name, false);
         } else {
             seen[found] = true;
-            if (held)
-                (*held)[std::size_t(found)] = {true, entry.size, entry.crc};
+            if (contents && otherContent.isEmpty()) {
+                const FileChecksum& file = contents->checksums.at(std::size_t(found));
+                if (!file.read || file.size != entry.size || file.crc != entry.crc) {
+                    const QString path = DisplayPath(contents->folder + u'/' + files.at(found));
+                    if (!file.read && contents->stopped)
+                        otherContent = QStringLiteral("it was not checked: a stop was asked for");
+                    else if (!file.read)
+                        otherContent =
+                            QStringLiteral("%1 cannot be read again to check it").arg(path);
+                    else
+                        otherContent = QStringLiteral("it holds \"%1\" with other content than "
+                                                      "%2 (%3 bytes instead of %4)")
+                                           .arg(QString::fromUtf8(entry.utf8Name), path)
+                                           .arg(entry.size)
+                                           .arg(file.size);
+                }
+            }
         }
     });
     if (!error.isEmpty())
@@ -213,33 +229,22 @@ QString CheckArchiveEntries(const QString& archive, const QString& top, const QS
         if (!seen[i])
             wrong.note(QByteArray(prefix + files.at(i).toUtf8()), true);
     }
-    return wrong.message();
+    if (const QString names = wrong.message(); !names.isEmpty())
+        return names;
+    return otherContent;
 }
 
-QString CheckArchiveContents(const QString& folder, const QString& top, const QStringList& files,
-                             const std::vector<FileChecksum>& held, const StopRequest& stop)
+} // namespace
+
+QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files)
 {
-    const QByteArray prefix = (top + u'/').toUtf8();
-    const std::vector<FileChecksum> read = ChecksumFiles(
-        files.size(), [&](qsizetype i) -> QString { return folder + u'/' + files.at(i); }, stop);
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const FileChecksum& file = read[std::size_t(i)];
-        const FileChecksum& entry = held.at(std::size_t(i));
-        const QString path = DisplayPath(folder + u'/' + files.at(i));
-        if (!file.read) {
-            if (stop.requested())
-                return QStringLiteral("it was not checked: a stop was asked for");
-            return QStringLiteral("%1 cannot be read again to check it").arg(path);
-        }
-        if (entry.size != file.size || entry.crc != file.crc) {
-            return QStringLiteral("it holds \"%1\" with other content than %2 (%3 bytes instead "
-                                  "of %4)")
-                .arg(QString::fromUtf8(prefix + files.at(i).toUtf8()), path)
-                .arg(entry.size)
-                .arg(file.size);
-        }
-    }
-    return {};
+    return checkEntries(archive, top, files, nullptr);
+}
+
+QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files,
+                            const AskedContents& contents)
+{
+    return checkEntries(archive, top, files, &contents);
 }
 
 } // namespace corvane

@@ -16,18 +16,22 @@ namespace corvane {
 // directory itself, else its first unmarked name, else its first folder or
 // link, else the first name in byte order that is missing, not asked for or
 // held twice.
-// held, when given, receives the size and CRC-32 that the directory states for
-// each file, in the files' order.
-QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files,
-                            std::vector<FileChecksum>* held = nullptr);
+QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files);
 
-// Whether each file in folder holds what the archive's directory says its
-// entry holds (held, as CheckArchiveEntries gives it): the files are read
-// again, on every core, and their sizes and CRC-32 checksums compared; empty
-// when all are equal, else the first that is not, named top + "/" + file. A
-// stop request ends the reading.
-QString CheckArchiveContents(const QString& folder, const QString& top, const QStringList& files,
-                             const std::vector<FileChecksum>& held,
-                             const StopRequest& stop = StopRequest::never());
+// What the files asked for held when they were read: their checksums as
+// ChecksumFiles gives them, in the files' order, from files in folder; stopped
+// when a stop ended that reading.
+struct AskedContents
+{
+    const std::vector<FileChecksum>& checksums;
+    const QString& folder;
+    bool stopped = false;
+};
+
+// CheckArchiveEntries, and then whether each entry holds what its file held:
+// the size and CRC-32 that the directory states must be the file's. The
+// first entry in the directory's order that does not is named.
+QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files,
+                            const AskedContents& contents);
 
 } // namespace corvane

@@ -33,7 +33,8 @@ constexpr Tables makeTables()
 
 constexpr Tables kTables = makeTables();
 
-constexpr qint64 kPiece = 1024 * 1024;
+// Pieces small enough that a reader on every core holds little memory.
+constexpr qint64 kPiece = 64 * 1024;
 
 FileChecksum checksumOf(const QString& path, QByteArray& buffer, const StopRequest& stop)
 {

@@ -18,9 +18,9 @@ quint32 Crc32(quint32 crc, QByteArrayView bytes);
 // What a file held when it was read whole: its size and its CRC-32.
 struct FileChecksum
 {
-    bool read = false; // false: the file could not be read, or a stop came first
     quint64 size = 0;
     quint32 crc = 0;
+    bool read = false; // false: the file could not be read, or a stop came first
 };
 
 // The checksums of count files, read on every core at once, the path of each

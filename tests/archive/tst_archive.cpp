@@ -358,11 +358,11 @@ void TestArchive::junkIsNeverPublished_data()
         << u"the folder \"plugin_9/\""_s;
     // plugin.php holds "<?php" and G/a.png "img".
     QTest::newRow("empty contents")
-        << test::ZipDirectoryBytes(asked, false, {}, {{true, 0, 0}, {true, 0, 0}})
+        << test::ZipDirectoryBytes(asked, false, {}, {{0, 0, true}, {0, 0, true}})
         << u"holds \"plugin_9/plugin.php\" with other content"_s;
     QTest::newRow("other content of the same size")
         << test::ZipDirectoryBytes(asked, false, {},
-                                   {{true, 5, Crc32(0, "<?PHP")}, {true, 3, Crc32(0, "img")}})
+                                   {{5, Crc32(0, "<?PHP"), true}, {3, Crc32(0, "img"), true}})
         << u"holds \"plugin_9/plugin.php\" with other content"_s;
 }
 
@@ -395,10 +395,7 @@ void TestArchive::namesOfEveryKindAreFound()
     for (const QString& file : files)
         names.append(u"plugin_9/"_s + file);
     test::writeFile(archive, test::ZipDirectoryBytes(names));
-    std::vector<FileChecksum> held;
-    QCOMPARE(CheckArchiveEntries(archive, u"plugin_9"_s, files, &held), QString());
-    QCOMPARE(qsizetype(held.size()), files.size());
-    QVERIFY(std::all_of(held.cbegin(), held.cend(), [](const FileChecksum& c) { return c.read; }));
+    QCOMPARE(CheckArchiveEntries(archive, u"plugin_9"_s, files), QString());
 }
 
 void TestArchive::junkIsNeverPublished()

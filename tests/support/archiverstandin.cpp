@@ -118,7 +118,7 @@ ProcessResult WriteAskedForArchive(const ProcessCall& call)
     if (QFileInfo::exists(archive)) {
         for (const ZipEntry& entry : ReadZipDirectory(archive).entries) {
             names.append(entry.name());
-            contents.append({true, entry.size, entry.crc});
+            contents.append({entry.size, entry.crc, true});
         }
     }
     const QStringList asked = NamesAskedFor(call);
