@@ -205,9 +205,9 @@ IoResult Run::makePreviews()
         images += group.files.size();
     m_progress.stage(images == 1 ? QStringLiteral("making the preview of 1 image")
                                  : QStringLiteral("making the previews of %1 images").arg(images));
-    m_previews = MakePreviews(m_previewPlace, m_groups, m_stop);
-    // The last run's record is not needed any more.
-    m_previewPlace.manifest = PreviewManifest();
+    // The last run's record goes with the place, to be let go as soon as the
+    // previews are decided.
+    m_previews = MakePreviews(std::move(m_previewPlace), m_groups, m_stop);
     if (m_previews.stopped)
         return IoResult::failure(QStringLiteral("Stopped while making the previews"));
     if (!m_previews.foreign.isEmpty()) {

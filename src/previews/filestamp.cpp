@@ -1,6 +1,7 @@
 #include "previews/filestamp.h"
 
 #include <QFile>
+#include <initializer_list>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -15,6 +16,20 @@ namespace corvane {
 
 namespace {
 
+// Several numbers in one, for comparing only: equal mixes mean equal numbers
+// but for chances of one in 2^64.
+quint64 mixed(std::initializer_list<quint64> numbers)
+{
+    quint64 value = 0x2545f4914f6cdd1dULL;
+    for (const quint64 number : numbers) {
+        value = (value ^ number) * 0x9e3779b97f4a7c15ULL;
+        value ^= value >> 31;
+        value *= 0xbf58476d1ce4e5b9ULL;
+        value ^= value >> 29;
+    }
+    return value;
+}
+
 #ifdef Q_OS_WIN
 qint64 nanoseconds(LARGE_INTEGER ticks)
 {
@@ -27,9 +42,9 @@ FileStamp stampOf(const struct stat& info)
         return {};
     FileStamp stamp;
     stamp.size = qint64(info.st_size);
-    stamp.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
-    stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + qint64(info.st_ctim.tv_nsec);
-    stamp.file = quint64(info.st_ino);
+    stamp.change = mixed({quint64(info.st_mtim.tv_sec) * 1000000000 + quint64(info.st_mtim.tv_nsec),
+                          quint64(info.st_ctim.tv_sec) * 1000000000 + quint64(info.st_ctim.tv_nsec),
+                          quint64(info.st_ino)});
     return stamp;
 }
 #endif
@@ -56,9 +71,9 @@ FileStamp ReadFileStamp(const QString& path)
         return {};
     FileStamp stamp;
     stamp.size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    stamp.modified = nanoseconds(basic.LastWriteTime);
-    stamp.changed = nanoseconds(basic.ChangeTime);
-    stamp.file = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.change =
+        mixed({quint64(nanoseconds(basic.LastWriteTime)), quint64(nanoseconds(basic.ChangeTime)),
+               (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow});
     return stamp;
 #else
     struct stat info;

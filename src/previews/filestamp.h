@@ -5,18 +5,17 @@
 
 namespace corvane {
 
-// What tells a changed file from an unchanged one: its size, the time of its
-// last change, the time of the last change of its status, and which file it
-// is. The status time cannot be set back by any program (a copy that keeps
-// the modification time, an unpacked archive, a file replaced by another of
-// the same size all give a new one), and a file put in the place of another
-// is another file. Times are in nanoseconds of the file system's clock.
+// What tells a changed file from an unchanged one: its size, and the times of
+// its last change and of the last change of its status mixed with the file's
+// number. The status time cannot be set back by any program (a copy that
+// keeps the modification time, an unpacked archive, a file replaced by
+// another of the same size all give a new one), and a file put in the place
+// of another is another file. Times are in nanoseconds of the file system's
+// clock. A stamp is kept for every image of a library, so it stays small.
 struct FileStamp
 {
-    qint64 size = -1; // -1: not a regular file, or not readable
-    qint64 modified = 0;
-    qint64 changed = 0;
-    quint64 file = 0; // the file's number on its device
+    qint64 size = -1;   // -1: not a regular file, or not readable
+    quint64 change = 0; // the two times and the file's number, mixed
 
     bool isFile() const { return size >= 0; }
     friend bool operator==(const FileStamp&, const FileStamp&) = default;

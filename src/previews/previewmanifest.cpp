@@ -14,7 +14,7 @@ namespace {
 
 // In the machine's own byte order: a manifest carried to a machine of the
 // other order reads as foreign, and is made again.
-constexpr quint32 kMagic = 0x43565036; // "CVP6"
+constexpr quint32 kMagic = 0x43565037; // "CVP7"
 
 class Reader
 {
@@ -30,11 +30,7 @@ public:
         return true;
     }
 
-    bool stamp(FileStamp& value)
-    {
-        return number(value.size) && number(value.modified) && number(value.changed) &&
-               number(value.file);
-    }
+    bool stamp(FileStamp& value) { return number(value.size) && number(value.change); }
 
     bool text(QStringView& value)
     {
@@ -68,12 +64,17 @@ bool readEntry(Reader& in, PreviewManifest::Entry& entry)
     qint32 height = 0;
     if (!in.name(entry.name) || !in.stamp(entry.record.stamp) || !in.number(kind) ||
         !in.number(width) || !in.number(height) || kind < quint16(PreviewKind::Fits) ||
-        kind > quint16(PreviewKind::WrongContent) || !in.stamp(entry.record.preview) ||
-        !in.stamp(entry.record.mediaPreview)) {
+        kind > quint16(PreviewKind::WrongContent)) {
         return false;
     }
-    entry.record.kind = PreviewKind(kind);
-    entry.record.shown = QSize(width, height);
+    SourceRecord& record = entry.record;
+    record.kind = PreviewKind(kind);
+    record.shown = QSize(width, height);
+    // Only a source with previews has their stamps after it.
+    if (HasPreview(record.kind) && !in.stamp(entry.previews.menu))
+        return false;
+    if (HasMediaPreview(record.kind, record.shown) && !in.stamp(entry.previews.media))
+        return false;
     return true;
 }
 
@@ -85,9 +86,7 @@ template <typename T> void put(QByteArray& out, T value)
 void putStamp(QByteArray& out, const FileStamp& stamp)
 {
     put(out, stamp.size);
-    put(out, stamp.modified);
-    put(out, stamp.changed);
-    put(out, stamp.file);
+    put(out, stamp.change);
 }
 
 void putText(QByteArray& out, const QString& text)
@@ -153,6 +152,28 @@ PreviewManifest PreviewManifest::load(const QString& path)
     return manifest;
 }
 
+PreviewManifest::Folder PreviewManifest::readFolder(const QString& path)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    // The magic, the name's length, a name far longer than any previews
+    // folder's, and the folder's identity.
+    const QByteArray head = file.read(4 + 4 + 2 * 1024 + 16);
+    if (reinterpret_cast<quintptr>(head.constData()) % alignof(char16_t) != 0)
+        return {};
+    Reader in(head);
+    quint32 magic = 0;
+    QStringView name;
+    Folder folder;
+    if (!in.number(magic) || magic != kMagic || !in.name(name) ||
+        !in.number(folder.identity.device) || !in.number(folder.identity.file))
+        return {};
+    folder.name = name.toString();
+    folder.identity.exists = true;
+    return folder;
+}
+
 PreviewManifest::Entry PreviewManifest::entry(qsizetype index) const
 {
     // Every entry was read once when the file was loaded.
@@ -164,7 +185,8 @@ PreviewManifest::Entry PreviewManifest::entry(qsizetype index) const
 
 IoResult SavePreviewManifest(const QString& path, const QString& folderName,
                              const FileIdentity& folderIdentity, const QList<ManifestGroup>& groups,
-                             const QList<SourceRecord>& records)
+                             const QList<SourceRecord>& records,
+                             const std::function<PreviewStamps(qsizetype)>& previewsOf)
 {
     QByteArray bytes;
     put(bytes, kMagic);
@@ -183,8 +205,12 @@ IoResult SavePreviewManifest(const QString& path, const QString& folderName,
             put(bytes, quint16(record.kind));
             put(bytes, qint32(record.shown.width()));
             put(bytes, qint32(record.shown.height()));
-            putStamp(bytes, record.preview);
-            putStamp(bytes, record.mediaPreview);
+            if (HasPreview(record.kind)) {
+                const PreviewStamps previews = previewsOf(next - 1);
+                putStamp(bytes, previews.menu);
+                if (HasMediaPreview(record.kind, record.shown))
+                    putStamp(bytes, previews.media);
+            }
         }
     }
 

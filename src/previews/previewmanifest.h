@@ -10,18 +10,23 @@
 #include <QSize>
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 namespace corvane {
+
+// The stamps of the previews written for one source: the menu's small one
+// and, where the source has one, the Media tab's.
+struct PreviewStamps
+{
+    FileStamp menu;
+    FileStamp media;
+};
 
 struct SourceRecord
 {
     FileStamp stamp;
     PreviewKind kind = PreviewKind::Fits;
     QSize shown; // as a browser shows the source; invalid where it was never learnt
-    // The previews as they were written: a preview that is no longer that
-    // very file was not written by Corvane, or was changed since.
-    FileStamp preview;
-    FileStamp mediaPreview;
 };
 
 // What the last run found for each source and wrote for it, in a file that
@@ -38,6 +43,10 @@ public:
     {
         QStringView name;
         SourceRecord record;
+        // The preview files as they were written, where the source has them:
+        // a preview that is no longer that very file was not written by
+        // Corvane, or was changed since.
+        PreviewStamps previews;
     };
     struct Group
     {
@@ -49,6 +58,15 @@ public:
     // An unreadable, damaged or foreign file gives an empty manifest: it only
     // costs the work it would have saved.
     static PreviewManifest load(const QString& path);
+
+    // The previews folder that the manifest at path records, read from its
+    // first bytes alone: empty name when there is none to read.
+    struct Folder
+    {
+        QString name;
+        FileIdentity identity;
+    };
+    static Folder readFolder(const QString& path);
 
     bool isEmpty() const { return m_folderName.isEmpty(); }
     // The previews folder (a name in the work folder) and which folder it was.
@@ -72,10 +90,13 @@ struct ManifestGroup
     const QStringList* files;
 };
 
-// Writes the records (one per file, group by group) for the next run.
+// Writes the records (one per file, group by group) for the next run, with
+// previewsOf's stamps of the previews for each record (by its index) that has
+// them.
 IoResult SavePreviewManifest(const QString& path, const QString& folderName,
                              const FileIdentity& folderIdentity, const QList<ManifestGroup>& groups,
-                             const QList<SourceRecord>& records);
+                             const QList<SourceRecord>& records,
+                             const std::function<PreviewStamps(qsizetype)>& previewsOf);
 
 // Whether a name can be one segment of a path inside a folder: not empty, not
 // "." or "..", no separator and no NUL.

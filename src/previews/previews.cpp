@@ -187,9 +187,15 @@ struct Job
 
 struct JobResult
 {
-    SourceRecord record;
+    // The source's record, in fields of its own, so that the flags fill what
+    // would be padding: 32 bytes, not 40.
+    FileStamp stamp;
+    PreviewKind kind = PreviewKind::Fits;
     bool done = false; // false: stopped before it was done
     bool reused = false;
+    QSize shown;
+
+    SourceRecord record() const { return {stamp, kind, shown}; }
 };
 
 // A preview that could not be written, rare enough to be kept apart.
@@ -262,10 +268,10 @@ bool PreviewFolder::exists()
 class PreviewRun
 {
 public:
-    PreviewRun(const PreviewPlace& place, const QList<ImageGroup>& groups, const StopRequest& stop,
+    PreviewRun(PreviewPlace& place, const QList<ImageGroup>& groups, const StopRequest& stop,
                qint64 decodeBudget)
-        : m_workFolder(place.workFolder), m_place(place), m_previous(place.manifest),
-          m_groups(groups), m_stop(stop), m_budget(decodeBudget)
+        : m_workFolder(place.workFolder), m_place(place), m_groups(groups), m_stop(stop),
+          m_budget(decodeBudget)
     {
     }
 
@@ -291,7 +297,9 @@ private:
                mediaPreviewName(group, file, kind);
     }
     void planJobs();
-    JobResult process(const Job& job, PreviewFolder& folder, IoResult& written) const;
+    // writtenStamps: the stamps of the previews written, if any were.
+    JobResult process(const Job& job, PreviewFolder& folder, IoResult& written,
+                      PreviewStamps& writtenStamps) const;
     // The failures come in the jobs' order.
     QList<JobFailure> processAll(QList<JobResult>& results, PreviewFolder& folder) const;
     bool tidy(const QList<JobResult>& results, PreviewSet& set) const;
@@ -306,6 +314,9 @@ private:
     QString m_folderName;
     QString m_folder;
     QList<Job> m_jobs;
+    // The stamps of the previews written by this run, by job: few, and so
+    // kept apart from the results.
+    mutable QHash<qsizetype, PreviewStamps> m_written;
 };
 
 // One job per file, each paired with the last run's entry for it. Both lists
@@ -339,7 +350,8 @@ void PreviewRun::planJobs()
     }
 }
 
-JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& written) const
+JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& written,
+                              PreviewStamps& writtenStamps) const
 {
     const ImageGroup& group = m_groups.at(job.group);
     const QString& name = group.files.at(job.file);
@@ -350,17 +362,19 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
     if (job.previous >= 0) {
         // Most sources are as the last run found them: their stamp, and those
         // of the previews made for them, decide.
-        result.record.stamp = ReadFileStamp(source);
-        const SourceRecord before = m_previous.entry(job.previous).record;
+        result.stamp = ReadFileStamp(source);
+        const PreviewManifest::Entry entry = m_previous.entry(job.previous);
+        const SourceRecord& before = entry.record;
         const auto unchanged = [&](const QString& preview, const FileStamp& wrote) {
             return ReadFileStamp(groupFolder + u'/' + preview) == wrote;
         };
-        if (before.stamp.isFile() && before.stamp == result.record.stamp &&
+        if (before.stamp.isFile() && before.stamp == result.stamp &&
             (!HasPreview(before.kind) ||
-             unchanged(previewName(job.group, job.file, before.kind), before.preview)) &&
+             unchanged(previewName(job.group, job.file, before.kind), entry.previews.menu)) &&
             (!HasMediaPreview(before.kind, before.shown) ||
-             unchanged(mediaPreviewName(job.group, job.file, before.kind), before.mediaPreview))) {
-            result.record = before;
+             unchanged(mediaPreviewName(job.group, job.file, before.kind), entry.previews.media))) {
+            result.kind = before.kind;
+            result.shown = before.shown;
             result.done = true;
             result.reused = true;
             return result;
@@ -371,25 +385,25 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
         // images, which keeps no manifest): one opening of the file gives
         // both the stamp and the header.
         FileStart start = ReadFileStart(source, kHeadBytes);
-        result.record.stamp = start.stamp;
+        result.stamp = start.stamp;
         head = std::move(start.head);
     }
 
     if (!ImageContentRefusal(name, head).isEmpty()) {
-        result.record.kind = PreviewKind::WrongContent;
+        result.kind = PreviewKind::WrongContent;
         result.done = true;
         return result;
     }
     const ImageHeader header = ReadImageHeader(source, head);
-    result.record.shown = header.shown;
+    result.shown = header.shown;
     if (header.readable && FitsPreview(header.size)) {
-        result.record.kind = PreviewKind::Fits;
+        result.kind = PreviewKind::Fits;
         result.done = true;
         return result;
     }
     const qint64 cost = PreviewDecodeBytes(header);
     if (cost > m_budget.total()) {
-        result.record.kind = PreviewKind::TooLarge;
+        result.kind = PreviewKind::TooLarge;
         result.done = true;
         return result;
     }
@@ -402,15 +416,15 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
     if (preview.stopped)
         return result;
     result.done = true;
-    result.record.kind = preview.kind;
+    result.kind = preview.kind;
     written = preview.written;
     if (preview.shown.isValid())
-        result.record.shown = preview.shown;
+        result.shown = preview.shown;
     if (HasPreview(preview.kind) && preview.written.ok()) {
         const QString base = groupFolder + u'/' + previewBaseName(name);
-        result.record.preview = ReadFileStamp(base + PreviewSuffix(preview.kind));
-        if (HasMediaPreview(preview.kind, result.record.shown))
-            result.record.mediaPreview = ReadFileStamp(base + MediaPreviewSuffix(preview.kind));
+        writtenStamps.menu = ReadFileStamp(base + PreviewSuffix(preview.kind));
+        if (HasMediaPreview(preview.kind, result.shown))
+            writtenStamps.media = ReadFileStamp(base + MediaPreviewSuffix(preview.kind));
     }
     return result;
 }
@@ -435,10 +449,14 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
                 return;
             for (qsizetype i = start; i < end && !m_stop.requested(); ++i) {
                 IoResult written = IoResult::success();
-                results[i] = process(m_jobs.at(i), folder, written);
-                if (!written.ok()) {
+                PreviewStamps writtenStamps;
+                results[i] = process(m_jobs.at(i), folder, written, writtenStamps);
+                if (!written.ok() || writtenStamps.menu.isFile()) {
                     const std::lock_guard lock(failuresMutex);
-                    failures.append({i, std::move(written)});
+                    if (!written.ok())
+                        failures.append({i, std::move(written)});
+                    else
+                        m_written.insert(i, writtenStamps);
                 }
             }
         }
@@ -464,13 +482,13 @@ bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
     QHash<QString, QSet<QString>> current;
     for (qsizetype i = 0; i < m_jobs.size(); ++i) {
         const Job& job = m_jobs.at(i);
-        const SourceRecord& record = results.at(i).record;
-        if (!HasPreview(record.kind))
+        const JobResult& result = results.at(i);
+        if (!HasPreview(result.kind))
             continue;
         QSet<QString>& names = current[m_groups.at(job.group).name];
-        names.insert(previewName(job.group, job.file, record.kind));
-        if (HasMediaPreview(record.kind, record.shown))
-            names.insert(mediaPreviewName(job.group, job.file, record.kind));
+        names.insert(previewName(job.group, job.file, result.kind));
+        if (HasMediaPreview(result.kind, result.shown))
+            names.insert(mediaPreviewName(job.group, job.file, result.kind));
     }
     QHash<QString, FileStamp> made;
     for (const PreviewManifest::Group& group : m_previous.groups()) {
@@ -480,9 +498,9 @@ bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
             if (!HasPreview(record.kind))
                 continue;
             const QString base = group.name + u'/' + previewBaseName(entry.name.toString());
-            made.insert(base + PreviewSuffix(record.kind), record.preview);
+            made.insert(base + PreviewSuffix(record.kind), entry.previews.menu);
             if (HasMediaPreview(record.kind, record.shown))
-                made.insert(base + MediaPreviewSuffix(record.kind), record.mediaPreview);
+                made.insert(base + MediaPreviewSuffix(record.kind), entry.previews.media);
         }
     }
 
@@ -497,15 +515,22 @@ bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
         }
         const QSet<QString> kept = current.value(name);
         bool emptied = true;
-        for (const QFileInfo& file : entriesOf(entry.filePath())) {
-            if (kept.contains(file.fileName())) {
+        // Names only: the previews of this run, nearly all of them, need no
+        // more than that.
+        const QString groupFolder = entry.filePath();
+        for (const QString& file :
+             QDir(groupFolder)
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                            QDir::Unsorted)) {
+            if (kept.contains(file)) {
                 emptied = false;
                 continue;
             }
-            const QString key = name + u'/' + file.fileName();
+            const QString key = name + u'/' + file;
             const auto wrote = made.constFind(key);
-            if (wrote != made.cend() && wrote->isFile() &&
-                ReadFileStamp(file.filePath()) == *wrote && QFile::remove(file.filePath())) {
+            const QString path = groupFolder + u'/' + file;
+            if (wrote != made.cend() && wrote->isFile() && ReadFileStamp(path) == *wrote &&
+                QFile::remove(path)) {
                 removed = true;
                 continue;
             }
@@ -535,14 +560,21 @@ IoResult PreviewRun::saveManifest(const QList<JobResult>& results,
     for (qsizetype i = 0; i < results.size(); ++i) {
         const qsizetype previous = m_jobs.at(i).previous;
         if (results.at(i).done && !failed.contains(i))
-            records.append(results.at(i).record);
+            records.append(results.at(i).record());
         else if (!results.at(i).done && previous >= 0)
             records.append(m_previous.entry(previous).record);
         else
             records.append(SourceRecord());
     }
+    const auto previewsOf = [&](qsizetype i) {
+        const qsizetype previous = m_jobs.at(i).previous;
+        if ((!results.at(i).done || results.at(i).reused) && previous >= 0)
+            return m_previous.entry(previous).previews;
+        return m_written.value(i);
+    };
     return SavePreviewManifest(m_place.manifestFile, m_folderName,
-                               ReadFileIdentity(m_folder, Links::DoNotFollow), groups, records);
+                               ReadFileIdentity(m_folder, Links::DoNotFollow), groups, records,
+                               previewsOf);
 }
 
 PreviewSet PreviewRun::run()
@@ -572,6 +604,13 @@ PreviewSet PreviewRun::run()
         m_place.folderName.isEmpty() ? freePreviewFolder(m_workFolder) : m_place.folderName;
     m_folder = m_workFolder + u'/' + m_folderName;
     PreviewFolder folder(m_folder, !m_place.folderName.isEmpty());
+    if (m_place.onRecord) {
+        // Trusted only while it still records this folder.
+        m_previous = PreviewManifest::load(m_place.manifestFile);
+        if (m_previous.folderName() != m_folderName ||
+            ReadFileIdentity(m_folder, Links::DoNotFollow) != m_previous.folderIdentity())
+            m_previous = PreviewManifest();
+    }
     m_jobs.reserve(count);
     planJobs();
 
@@ -611,7 +650,7 @@ PreviewSet PreviewRun::run()
     qsizetype nextFailure = 0;
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         for (qsizetype f = 0; f < m_groups.at(g).files.size(); ++f, ++job) {
-            const SourceRecord& record = results.at(job).record;
+            const JobResult& record = results.at(job);
             set.sizes[g][f] = record.shown;
             if (nextFailure < failures.size() && failures.at(nextFailure).job == job) {
                 ++nextFailure;
@@ -648,18 +687,20 @@ PreviewSet PreviewRun::run()
 
 PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifestFile)
 {
-    PreviewPlace place{workFolder, manifestFile, {}, PreviewManifest::load(manifestFile)};
-    if (!place.manifest.isEmpty()) {
-        const QString name = place.manifest.folderName().toString();
+    // Only the manifest's first bytes are read here: the rest is read when the
+    // previews are made, after the work folder is listed.
+    PreviewPlace place{workFolder, manifestFile, {}, false};
+    const PreviewManifest::Folder recorded = PreviewManifest::readFolder(manifestFile);
+    if (!recorded.name.isEmpty()) {
         bool isFolder = false;
         const FileIdentity identity =
-            ReadFileIdentity(workFolder + u'/' + name, Links::DoNotFollow, &isFolder);
-        if (isFolder && identity == place.manifest.folderIdentity()) {
-            place.folderName = name;
+            ReadFileIdentity(workFolder + u'/' + recorded.name, Links::DoNotFollow, &isFolder);
+        if (isFolder && identity == recorded.identity) {
+            place.folderName = recorded.name;
+            place.onRecord = true;
             return place;
         }
     }
-    place.manifest = {};
     QList<std::pair<int, QString>> candidates;
     for (const QFileInfo& entry : entriesOf(workFolder)) {
         const int number = previewFolderNumber(entry.fileName());
@@ -676,7 +717,7 @@ PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifes
     return place;
 }
 
-PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups,
+PreviewSet MakePreviews(PreviewPlace place, const QList<ImageGroup>& groups,
                         const StopRequest& stop, qint64 decodeBudget)
 {
     // Qt's own limit on one decoded image (128 MiB) would call a valid photo

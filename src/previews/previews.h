@@ -70,8 +70,9 @@ struct PreviewPlace
     // The previews folder of an earlier run, a name in the work folder; empty
     // when there is none.
     QString folderName;
-    // What the last run recorded, when it recorded this very folder.
-    PreviewManifest manifest;
+    // The manifest records this very folder: what it says of the previews
+    // there can be trusted.
+    bool onRecord = false;
 };
 
 // Finds the previews folder of an earlier run: the folder that the manifest
@@ -97,7 +98,7 @@ PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifes
 // Fails only when a preview, the folder or the manifest cannot be written,
 // naming the file.
 inline constexpr qint64 kPreviewDecodeBudget = qint64(512) << 20;
-PreviewSet MakePreviews(const PreviewPlace& place, const QList<ImageGroup>& groups,
+PreviewSet MakePreviews(PreviewPlace place, const QList<ImageGroup>& groups,
                         const StopRequest& stop = StopRequest::never(),
                         qint64 decodeBudget = kPreviewDecodeBudget);
 

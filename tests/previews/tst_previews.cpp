@@ -475,7 +475,7 @@ void TestPreviews::damagedManifestOnlyCostsTheWork()
 
     for (const QByteArray& damaged :
          {QByteArray(), good.left(good.size() - 3), QByteArray(good + "x"),
-          QByteArray("CVP5 and then nonsense")}) {
+          QByteArray("CVP7 and then nonsense")}) {
         test::writeFile(manifest, damaged);
         const PreviewSet set = work.make();
         QVERIFY2(set.result.ok(), qPrintable(set.result.message()));
@@ -552,21 +552,17 @@ void TestPreviews::packCannotSupplyTheRecords()
         const QString other = escape;
         const QStringList photoFiles{u"photo.jpg"_s};
         const QStringList otherFiles{u"victim.png"_s};
-        const QList<SourceRecord> records{{ReadFileStamp(victim),
-                                           PreviewKind::PngPreview,
-                                           QSize(100, 100),
-                                           ReadFileStamp(victim),
-                                           {}},
-                                          {ReadFileStamp(source),
-                                           PreviewKind::JpegPreview,
-                                           QSize(200, 200),
-                                           ReadFileStamp(planted),
-                                           {}}};
+        const QList<SourceRecord> records{
+            {ReadFileStamp(victim), PreviewKind::PngPreview, QSize(100, 100)},
+            {ReadFileStamp(source), PreviewKind::JpegPreview, QSize(200, 200)}};
+        const QList<PreviewStamps> previews{{ReadFileStamp(victim), {}},
+                                            {ReadFileStamp(planted), {}}};
         const FileIdentity folder =
             ReadFileIdentity(work.path() + u"/corvane-previews"_s, Links::DoNotFollow);
         const QString target = forged == u"records" ? work.manifest() : inFolder;
         QVERIFY(SavePreviewManifest(target, u"corvane-previews"_s, folder,
-                                    {{&other, &otherFiles}, {&group, &photoFiles}}, records)
+                                    {{&other, &otherFiles}, {&group, &photoFiles}}, records,
+                                    [&previews](qsizetype i) { return previews.at(i); })
                     .ok());
     }
 
