@@ -136,7 +136,7 @@ forEachSite(__filename, (sut) => {
       await page.waitForTimeout(1000);
       const seen = await secondPartFetched(page.mainFrame());
       assert.ok(seen.length > 0 && seen.length < 75, `the classic menu fetched ${seen.length} of 75 previews`);
-      await editor.closeMenus(page.mainFrame(), name);
+      await editor.closeMenusAtTop(page.mainFrame(), name);
       await editor.chooseEntryAlong(page.mainFrame(), name, ['Long', parts[1]], 'Image 150');
       const { images } = await editor.editorImages(page.mainFrame(), 'content');
       await assertImagesLoad(sut, images, [last]);

@@ -50,6 +50,18 @@ async function closeMenus(frame, name) {
   }
 }
 
+// WordPress's classic editor (editor-expand.js) hides every TinyMCE menu on a
+// window scroll, at once and then at most once a second, unless the pointer is
+// over a menu; Playwright scrolls the page to reach a far entry. Before a new
+// path through the menus, the page goes back to the top and that second
+// passes, so that no late scroll closes the menus being opened; a menu still
+// open is then closed.
+async function closeMenusAtTop(frame, name) {
+  await frame.evaluate(() => window.scrollTo(0, 0));
+  await new Promise((resolve) => setTimeout(resolve, 1100));
+  if ((await visibleMenus(frame)).length > 0) await closeMenus(frame, name);
+}
+
 // Opens the button's menu and every sub-menu in turn; returns the tree
 // [{text, items: [{text, disabled, preview}]}] in the order shown.
 async function readMenuTree(frame, name) {
@@ -160,4 +172,4 @@ async function editorImages(frame, editorId) {
   }, editorId);
 }
 
-module.exports = { menuButton, buttonIcon, readMenuTree, chooseEntry, chooseEntryAlong, lastMenuTexts, editorImages, closeMenus };
+module.exports = { menuButton, buttonIcon, readMenuTree, chooseEntry, chooseEntryAlong, lastMenuTexts, editorImages, closeMenus, closeMenusAtTop };
