@@ -119,8 +119,10 @@ def forget_previews(folder):
 
 
 def previews_made(folder):
-    """How many previews the previews folder holds now."""
-    return sum(1 for p in (folder / PREVIEW_FOLDER).glob("*/*") if p.is_file())
+    """How many images have a menu preview in the previews folder now (an
+    image larger than the Media tab's previews has a second one, NAME.240.EXT)."""
+    return sum(1 for p in (folder / PREVIEW_FOLDER).glob("*/*")
+               if p.is_file() and not p.stem.endswith(".240"))
 
 
 def cli_argv(build, app, description="Synthetic images for the benchmarks."):

@@ -263,18 +263,23 @@ IoResult Run::writeEditorScript()
 // The buttons show the icon the user chose, else one drawn from the
 // plugin's first image that decodes, so that two plugins are told apart; the
 // template's own icon only when the plugin has no image. It is published
-// with the images, after the script.
+// with the images, after the script. A large image is drawn from its menu
+// preview, which is already twice the icon's size: decoding a photo or a
+// scan whole for 40 pixels would take more memory than all the previews.
 IoResult Run::writeIcon()
 {
     const QString target = m_workFolder + u'/' + kIcon;
     if (!m_request.iconFile.isEmpty())
         return WriteButtonIcon(m_request.iconFile, target).result;
-    for (const ImageGroup& group : m_groups) {
-        for (const QString& file : group.files) {
-            if (m_previews.undecodable.contains(group.name + u'/' + file))
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        const ImageGroup& group = m_groups[g];
+        for (qsizetype f = 0; f < group.files.size(); ++f) {
+            const QString image = group.name + u'/' + group.files[f];
+            if (m_previews.undecodable.contains(image) || m_previews.tooLarge.contains(image))
                 continue;
-            const ButtonIconResult drawn =
-                WriteButtonIcon(m_workFolder + u'/' + group.name + u'/' + file, target);
+            const QString& preview = m_previews.previews.value(g).value(f);
+            const ButtonIconResult drawn = WriteButtonIcon(
+                m_workFolder + u'/' + (preview.isEmpty() ? image : preview), target);
             if (drawn.decoded)
                 return drawn.result;
         }

@@ -96,8 +96,9 @@ PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifes
 // request. The decodings under way at once take at most decodeBudget bytes,
 // as their headers tell; an image that alone would take more gets no preview.
 // Fails only when a preview, the folder or the manifest cannot be written,
-// naming the file.
-inline constexpr qint64 kPreviewDecodeBudget = qint64(512) << 20;
+// naming the file. The default budget leaves 64 MiB of a run's 512 MiB to the
+// rest of the program, whatever the number of cores.
+inline constexpr qint64 kPreviewDecodeBudget = qint64(448) << 20;
 PreviewSet MakePreviews(PreviewPlace place, const QList<ImageGroup>& groups,
                         const StopRequest& stop = StopRequest::never(),
                         qint64 decodeBudget = kPreviewDecodeBudget);
