@@ -40,11 +40,12 @@ QString BuildGroupMenu(const QString& menuTemplate, const QString& groupName,
                          i < mediaPreviews.size() ? QStringView(mediaPreviews.at(i))
                                                   : QStringView());
     }
-    return FillPlaceholders(menuTemplate,
-                            {{u"#DIRNAME#", EscapeJsString(groupName)},
-                             {u"#DIRNAME_NO_SPACES#", EscapeJsString(GroupIdentifier(groupName))},
-                             {u"#DIRNAME_FIRST_UCASE#", EscapeJsString(CapitalizeWords(groupName))},
-                             {u"#REPEATER_IMAGE_ROW#", rows}});
+    return FillPlaceholders(
+        menuTemplate,
+        {{u"#DIRNAME#", EscapeJsString(groupName)},
+         {u"#DIRNAME_NO_SPACES#", EscapeJsString(GroupIdentifier(groupName))},
+         {u"#DIRNAME_FIRST_UCASE#", EscapeJsString(WithoutMarkup(CapitalizeWords(groupName)))},
+         {u"#REPEATER_IMAGE_ROW#", rows}});
 }
 
 } // namespace corvane

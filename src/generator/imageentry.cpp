@@ -11,14 +11,7 @@ QString ImageDisplayText(const QString& fileName)
     QString text = dot < 0 ? fileName : fileName.left(dot);
     text.replace(u'-', u' ');
     text.replace(u'_', u' ');
-    text = CapitalizeWords(text);
-    // The text becomes an image's alt text in the post, and WordPress itself
-    // rewrites "<img" wherever it finds it in a post, inside an attribute too:
-    // a file name could carry markup, and script, onto the published page. The
-    // angle quotation marks read the same.
-    text.replace(u'<', QChar(0x2039));
-    text.replace(u'>', QChar(0x203a));
-    return text;
+    return WithoutMarkup(CapitalizeWords(text));
 }
 
 void AppendImageEntry(QString& out, const QString& fileName, QStringView preview, QSize size,

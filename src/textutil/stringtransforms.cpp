@@ -144,6 +144,13 @@ void AppendEscapedJsString(QString& out, QStringView value)
     out += value.sliced(runStart);
 }
 
+QString WithoutMarkup(QString text)
+{
+    text.replace(u'<', QChar(0x2039));
+    text.replace(u'>', QChar(0x203a));
+    return text;
+}
+
 QString EscapeJsString(const QString& value)
 {
     if (std::none_of(value.cbegin(), value.cend(),

@@ -19,6 +19,13 @@ QString ReplaceAll(const QString& text, const QString& find, const QString& valu
 // become upper case, all others lower case; the length never changes.
 QString CapitalizeWords(const QString& text);
 
+// "<" and ">" become the angle quotation marks "‹" and "›", which read the
+// same: a text shown in the editors (a menu's title, an entry that becomes an
+// image's alt text) never carries markup. WordPress itself rewrites "<img"
+// wherever it finds it in a post, inside an attribute too, so a name could
+// otherwise carry markup, and script, onto the published page.
+QString WithoutMarkup(QString text);
+
 // Escapes a value for a JavaScript string literal in either kind of quotes.
 QString EscapeJsString(const QString& value);
 

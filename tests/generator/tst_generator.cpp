@@ -219,6 +219,9 @@ void TestGenerator::groupNames_data()
     QTest::newRow("separators") << u"arrows-left_2"_s << u"xarrowsleft2"_s << u"Arrows-left_2"_s;
     QTest::newRow("digits") << u"2024 Icons"_s << u"x2024Icons"_s << u"2024 Icons"_s;
     QTest::newRow("others kept") << u"a.b (c)'d é"_s << u"xa.b(c)'dé"_s << u"A.b (c)'d É"_s;
+    // The folder keeps its name; the title shown in the editors carries no markup.
+    QTest::newRow("markup in the name")
+        << u"Evil <b>"_s << u"xEvil<b>"_s << u"Evil \u2039b\u203a"_s;
 }
 
 void TestGenerator::groupNames()
