@@ -88,6 +88,12 @@ CliParse ParseCliArguments(const QStringList& arguments)
         QStringLiteral("An image for the plugin's editor buttons (default: drawn from the "
                        "plugin's first image)."),
         QStringLiteral("FILE"));
+    const QCommandLineOption directoryNames(
+        QStringLiteral("directory-names"),
+        QStringLiteral("Name files for the WordPress.org directory: publish every group folder "
+                       "and image under a name that its Plugin Check accepts (the menus keep "
+                       "the names as written). A plugin opened with --open keeps the setting it "
+                       "was made with."));
     const QCommandLineOption branding(QStringLiteral("branding"),
                                       QStringLiteral("Show a banner in the WordPress admin area."));
     const QCommandLineOption prefix(
@@ -122,6 +128,7 @@ CliParse ParseCliArguments(const QStringList& arguments)
         parser.addOption(option);
     }
     parser.addOption(icon);
+    parser.addOption(directoryNames);
     parser.addOption(branding);
     parser.addOption(prefix);
     parser.addOption(appFolder);
@@ -168,6 +175,7 @@ CliParse ParseCliArguments(const QStringList& arguments)
                                   parser.isSet(QStringLiteral("banner-url")) ||
                                   parser.isSet(QStringLiteral("banner-link"));
     options.brandingGiven = options.request.addBranding;
+    options.request.directoryNames = parser.isSet(directoryNames);
     options.openPath = parser.value(open);
     if (parser.isSet(open) && options.openPath.isEmpty()) {
         parse.text = QStringLiteral("--open needs the path of a plugin's ZIP or folder, not an "

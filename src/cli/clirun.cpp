@@ -219,6 +219,10 @@ std::optional<int> Run::openEarlierPlugin()
         request.*field = m_request.*field;
     if (m_options.brandingGiven)
         request.addBranding = true;
+    // Switches turn on; the plugin's own setting stands otherwise.
+    request.directoryNames = request.directoryNames || m_request.directoryNames;
+    if (!m_request.iconFile.isEmpty())
+        request.iconFile = m_request.iconFile;
     m_request = request;
     note(NotCopiedNote(opened.skipped));
     QString where;

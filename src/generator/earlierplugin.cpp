@@ -4,6 +4,7 @@
 #include "archive/archiveextract.h"
 #include "archive/archivepath.h"
 #include "generator/pluginfile.h"
+#include "generator/writtennames.h"
 #include "textutil/textfile.h"
 #include "workspace/imagecopy.h"
 #include "workspace/pluginprefix.h"
@@ -66,6 +67,16 @@ EarlierPlugin moveIntoPlace(EarlierPlugin opened, const QString& staged, const Q
     return opened;
 }
 
+// A plugin whose files were named for the WordPress.org directory holds them
+// under those names; the work folder has them as the user wrote them, and the
+// next version names them the same way again.
+IoResult restoreNames(const EarlierPlugin& opened, const QString& folder)
+{
+    if (!opened.request.directoryNames)
+        return IoResult::success();
+    return RestoreWrittenNames(folder);
+}
+
 class Staging
 {
 public:
@@ -117,6 +128,8 @@ EarlierPlugin openFolder(const QString& path, const AppFolders& folders, const S
     if (!copy.result.ok())
         return failed(copy.result.message());
     opened.skipped = copy.skipped;
+    if (const IoResult restored = restoreNames(opened, staging.folder()); !restored.ok())
+        return failed(restored.message());
     return moveIntoPlace(opened, staging.folder(), work);
 }
 
@@ -152,6 +165,8 @@ EarlierPlugin openArchive(const QString& path, const AppFolders& folders, Proces
     EarlierPlugin opened = readFields(path, unpackedFolder + u'/' + kPluginFile, prefix);
     if (opened.status != Status::Opened)
         return opened;
+    if (const IoResult restored = restoreNames(opened, unpackedFolder); !restored.ok())
+        return failed(restored.message());
     return moveIntoPlace(opened, unpackedFolder, folders.workFolder(prefix));
 }
 

@@ -44,9 +44,12 @@ private:
         for (qsizetype i = 0; i < groups.size(); ++i) {
             if (i > 0)
                 m_file.write(kLineBreak);
+            const bool renamed = m_script.publishedFolders != nullptr;
             m_file.write(BuildGroupMenu(*m_script.menuTemplate, groups.at(i).name,
                                         groups.at(i).files, m_script.previews->at(i),
-                                        m_script.sizes->at(i), m_script.mediaPreviews->at(i)));
+                                        m_script.sizes->at(i), m_script.mediaPreviews->at(i),
+                                        renamed ? m_script.publishedFolders->at(i) : QString(),
+                                        renamed ? m_script.publishedFiles->at(i) : QStringList()));
         }
     }
 

@@ -25,6 +25,10 @@ struct EditorScript
     const QList<QStringList>* previews = nullptr;
     const QList<QList<QSize>>* sizes = nullptr;
     const QList<QStringList>* mediaPreviews = nullptr;
+    // Per group, its folder and files as published for the WordPress.org
+    // directory; none when the names are published as written.
+    const QStringList* publishedFolders = nullptr;
+    const QList<QStringList>* publishedFiles = nullptr;
 };
 
 // Writes the filled script to path as SaveTextFile writes a text, one group's

@@ -3,12 +3,15 @@
 #include "archive/archive.h"
 #include "archive/archivepath.h"
 #include "generator/addresshint.h"
+#include "generator/directorynames.h"
 #include "generator/editorscript.h"
 #include "generator/pluginheader.h"
 #include "generator/publishedimages.h"
+#include "generator/publishingfolder.h"
 #include "generator/readme.h"
 #include "generator/templatefile.h"
 #include "previews/buttonicon.h"
+#include "previews/previewkind.h"
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "textutil/placeholders.h"
@@ -18,7 +21,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace corvane {
@@ -64,6 +69,9 @@ public:
     IoResult writeStylesheet();
     IoResult listImageGroups();
     IoResult makePreviews();
+    // With the option on, names every group folder, image and preview for
+    // the WordPress.org directory; the previews' paths become the published ones.
+    IoResult nameForDirectory();
     IoResult writeEditorScript();
     // Runs while the group lists are still whole: the icon may be drawn from
     // the first image.
@@ -73,6 +81,10 @@ public:
 
     // Relative to the work folder, "/" between segments: exactly what the ZIP holds.
     const QStringList& publishedFiles() const { return m_published; }
+    // With names for the directory: for each published file, the work
+    // folder's file it is made from; otherwise empty, as every file is
+    // published under its own name.
+    const QStringList& sourceFiles() const { return m_sources; }
     GenerationOutcome done(const QString& archivePath) const;
 
 private:
@@ -80,6 +92,7 @@ private:
     IoResult save(const TextBuffer& buffer, const QString& fileName);
     IoResult checkHeaderFits(const QString& header) const;
     void dropImagesOfAnotherFormat();
+    void publish(const QString& source, const QString& published);
 
     const PluginRequest& m_request;
     const AppFolders& m_folders;
@@ -93,11 +106,22 @@ private:
     TextBuffer m_menuRepeater;
     QList<ImageGroup> m_groups;
     QStringList m_published;
+    QStringList m_sources;
     QStringList m_leftOut;
     QList<Refusal> m_refused;
     PreviewPlace m_previewPlace;
     PreviewSet m_previews;
+    QStringList m_publishedFolders;
+    QList<QStringList> m_publishedFiles;
+    QStringList m_previewSources;
 };
+
+void Run::publish(const QString& source, const QString& published)
+{
+    m_published.append(published);
+    if (m_request.directoryNames)
+        m_sources.append(source);
+}
 
 IoResult Run::load(TextBuffer& buffer, const QString& templateName) const
 {
@@ -114,7 +138,7 @@ IoResult Run::save(const TextBuffer& buffer, const QString& fileName)
 {
     if (IoResult saved = SaveTextFile(buffer, m_workFolder + u'/' + fileName); !saved.ok())
         return saved;
-    m_published.append(fileName);
+    publish(fileName, fileName);
     return IoResult::success();
 }
 
@@ -154,9 +178,13 @@ IoResult Run::writeMainPluginFile()
                                 {u"#PLUGIN_HEADER#", header}});
     }
 
+    // The next version reads back from this line that the files were named
+    // for the directory.
+    const QString headerBlock =
+        r.directoryNames ? header + kDirectoryNamesMark.toString() + kLineBreak : header;
     m_pluginPhp.setText(FillPlaceholders(m_pluginPhp.text(), {{u"#BRANDING#", brandingBlock},
                                                               {u"#PLUGIN_PREFIX#", r.prefix},
-                                                              {u"#PLUGIN_HEADER#", header}}));
+                                                              {u"#PLUGIN_HEADER#", headerBlock}}));
     if (IoResult fits = checkHeaderFits(header); !fits.ok())
         return fits;
     return save(m_pluginPhp, kPluginPhp);
@@ -240,6 +268,45 @@ void Run::dropImagesOfAnotherFormat()
     m_previews.refusals.clear();
 }
 
+IoResult Run::nameForDirectory()
+{
+    if (!m_request.directoryNames)
+        return IoResult::success();
+    // A preview keeps its folder and its type, and takes its image's
+    // published name; a Media tab preview adds the edge it was made for.
+    const QString mediaMark = u'.' + QString::number(kMediaPreviewEdge);
+    auto publishedPreview = [&](const QString& path, const QString& folder, const QString& file,
+                                bool media) -> QString {
+        const qsizetype slash = path.indexOf(u'/');
+        const qsizetype dot = path.lastIndexOf(u'.');
+        return path.first(slash) + u'/' + folder + u'/' + file + (media ? mediaMark : QString()) +
+               path.sliced(dot);
+    };
+    auto rename = [&](QString& path, const QString& folder, const QString& file, bool media) {
+        if (path.isEmpty())
+            return;
+        m_previewSources.append(path);
+        path = publishedPreview(path, folder, file, media);
+    };
+    m_publishedFolders.reserve(m_groups.size());
+    m_publishedFiles.reserve(m_groups.size());
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        const ImageGroup& group = m_groups.at(g);
+        const QString folder = DirectoryFolderName(group.name);
+        QStringList files;
+        files.reserve(group.files.size());
+        for (qsizetype f = 0; f < group.files.size(); ++f) {
+            files.append(DirectoryFileName(group.name, group.files.at(f)));
+            rename(m_previews.previews[g][f], folder, files.last(), false);
+            if (f < m_previews.mediaPreviews.at(g).size())
+                rename(m_previews.mediaPreviews[g][f], folder, files.last(), true);
+        }
+        m_publishedFolders.append(folder);
+        m_publishedFiles.append(std::move(files));
+    }
+    return IoResult::success();
+}
+
 IoResult Run::writeEditorScript()
 {
     // Without groups the menu template is never needed, and so never read.
@@ -249,14 +316,17 @@ IoResult Run::writeEditorScript()
             return loaded;
         }
     }
-    const EditorScript script{.scriptTemplate = m_buttonsJs.text(),
-                              .prefix = m_request.prefix,
-                              .pluginName = m_request.name,
-                              .menuTemplate = &m_menuRepeater.text(),
-                              .groups = &m_groups,
-                              .previews = &m_previews.previews,
-                              .sizes = &m_previews.sizes,
-                              .mediaPreviews = &m_previews.mediaPreviews};
+    const EditorScript script{
+        .scriptTemplate = m_buttonsJs.text(),
+        .prefix = m_request.prefix,
+        .pluginName = m_request.name,
+        .menuTemplate = &m_menuRepeater.text(),
+        .groups = &m_groups,
+        .previews = &m_previews.previews,
+        .sizes = &m_previews.sizes,
+        .mediaPreviews = &m_previews.mediaPreviews,
+        .publishedFolders = m_request.directoryNames ? &m_publishedFolders : nullptr,
+        .publishedFiles = m_request.directoryNames ? &m_publishedFiles : nullptr};
     return WriteEditorScript(m_workFolder + u'/' + kButtonsJs, script);
 }
 
@@ -304,17 +374,63 @@ IoResult Run::publishFiles()
 {
     // The paths are made only now, from lists that nothing needs any more, so
     // that no stage holds the names twice (100,000 images: 10 MB each time).
-    for (ImageGroup& group : m_groups) {
-        for (const QString& name : std::as_const(group.files))
-            m_published.append(group.name + u'/' + name);
+    if (!m_request.directoryNames) {
+        for (ImageGroup& group : m_groups) {
+            for (const QString& name : std::as_const(group.files))
+                m_published.append(group.name + u'/' + name);
+            group.files = QStringList();
+        }
+        m_previews.previews.clear();
+        m_previews.mediaPreviews.clear();
+        m_previews.sizes.clear();
+        m_published += std::exchange(m_previews.files, QStringList());
+        m_published.append(kButtonsJs);
+        m_published.append(kIcon);
+        return IoResult::success();
+    }
+
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        ImageGroup& group = m_groups[g];
+        for (qsizetype f = 0; f < group.files.size(); ++f) {
+            publish(group.name + u'/' + group.files.at(f),
+                    m_publishedFolders.at(g) + u'/' + m_publishedFiles.at(g).at(f));
+        }
         group.files = QStringList();
     }
-    m_previews.previews.clear();
-    m_previews.mediaPreviews.clear();
-    m_previews.sizes.clear();
-    m_published += std::exchange(m_previews.files, QStringList());
-    m_published.append(kButtonsJs);
-    m_published.append(kIcon);
+    qsizetype preview = 0;
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        for (qsizetype f = 0; f < m_previews.previews.at(g).size(); ++f) {
+            for (const QStringList* list :
+                 {&m_previews.previews[g], &m_previews.mediaPreviews[g]}) {
+                if (f < list->size() && !list->at(f).isEmpty())
+                    publish(m_previewSources.at(preview++), list->at(f));
+            }
+        }
+    }
+    m_previews = PreviewSet();
+    m_previewSources.clear();
+    publish(kButtonsJs, kButtonsJs);
+    publish(kIcon, kIcon);
+
+    // Every name holds a hash of the name it is made from; should two ever
+    // meet, the archive would hold one file for two.
+    QSet<QString> seen;
+    seen.reserve(m_published.size());
+    for (qsizetype i = 0; i < m_published.size(); ++i) {
+        const QString key = m_published.at(i).section(u'/', -1).toLower();
+        if (seen.contains(key)) {
+            const qsizetype first = std::find_if(m_published.cbegin(), m_published.cend(),
+                                                 [&](const QString& p) {
+                                                     return p.section(u'/', -1).toLower() == key;
+                                                 }) -
+                                    m_published.cbegin();
+            return IoResult::failure(
+                QStringLiteral("%1 and %2 would both be published as %3 for the WordPress.org "
+                               "directory: rename one of them")
+                    .arg(m_sources.at(first), m_sources.at(i), key));
+        }
+        seen.insert(key);
+    }
     return IoResult::success();
 }
 
@@ -343,8 +459,8 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
     progress.stage(QStringLiteral("writing the plugin's files"));
     for (IoResult (Run::*step)() :
          {&Run::writeMainPluginFile, &Run::writeReadme, &Run::loadEditorScript,
-          &Run::writeStylesheet, &Run::listImageGroups, &Run::makePreviews, &Run::writeEditorScript,
-          &Run::writeIcon, &Run::publishFiles}) {
+          &Run::writeStylesheet, &Run::listImageGroups, &Run::makePreviews, &Run::nameForDirectory,
+          &Run::writeEditorScript, &Run::writeIcon, &Run::publishFiles}) {
         if (IoResult done = (run.*step)(); !done.ok())
             return stop.requested() ? GenerationOutcome{.status = Status::Stopped}
                                     : failed(done.message());
@@ -362,8 +478,22 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
     const QString& archivePath = chosen.path;
     if (stop.requested())
         return {.status = Status::Stopped};
+    // Names that differ from the work folder's are packed from a folder that
+    // holds the files under them.
+    std::optional<PublishingFolder> renamed;
+    if (published.directoryNames) {
+        renamed.emplace(folders.pluginFolder(), request.prefix);
+        if (IoResult filled = renamed->fill(folders.workFolder(request.prefix), run.sourceFiles(),
+                                            run.publishedFiles(), stop);
+            !filled.ok()) {
+            if (stop.requested())
+                return {.status = Status::Stopped};
+            return failed(filled.message());
+        }
+    }
     const PackRequest pack{.archiver = archiver,
-                           .folder = folders.workFolder(request.prefix),
+                           .folder =
+                               renamed ? renamed->folder() : folders.workFolder(request.prefix),
                            .files = run.publishedFiles(),
                            .archivePath = archivePath};
     progress.stage(QStringLiteral("packing %1 files with 7-Zip").arg(run.publishedFiles().size()));

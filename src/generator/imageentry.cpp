@@ -15,14 +15,20 @@ QString ImageDisplayText(const QString& fileName)
 }
 
 void AppendImageEntry(QString& out, const QString& fileName, QStringView preview, QSize size,
-                      QStringView mediaPreview)
+                      QStringView mediaPreview, QStringView publishedName)
 {
     // Built by concatenation rather than by filling a row template, so that a
     // file name that happens to hold a placeholder stays the file name.
     out += u"{text: '";
     AppendEscapedJsString(out, ImageDisplayText(fileName));
     out += u"', value: '";
-    AppendEscapedJsString(out, fileName);
+    if (publishedName.isEmpty()) {
+        AppendEscapedJsString(out, fileName);
+    } else {
+        AppendEscapedJsString(out, publishedName);
+        out += u"', name: '";
+        AppendEscapedJsString(out, fileName);
+    }
     if (!preview.isEmpty()) {
         out += u"', preview: '";
         AppendEscapedJsString(out, preview);

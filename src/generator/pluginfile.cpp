@@ -1,6 +1,7 @@
 #include "generator/pluginfile.h"
 
 #include "generator/addresshint.h"
+#include "generator/directorynames.h"
 
 #include <QStringList>
 
@@ -103,6 +104,7 @@ std::optional<PluginRequest> ReadPluginFile(const QString& text, const QString& 
             request.bannerLinkTo = *link;
         }
     }
+    request.directoryNames = text.contains(u'\n' + kDirectoryNamesMark.toString());
     if (!request.addBranding) {
         const PluginRequest defaults = DefaultPluginRequest();
         request.bannerUrl = defaults.bannerUrl;

@@ -22,6 +22,10 @@ struct PluginRequest
     // The image the editor buttons show, as the user chose it; empty: one
     // drawn from the plugin's first image.
     QString iconFile{};
+    // Group folders and images published under names that WordPress.org's
+    // Plugin Check accepts (generator/directorynames.h); the menus still show
+    // the names as the user wrote them.
+    bool directoryNames = false;
 };
 
 // What a new plugin starts with: the window's initial texts and the CLI's

@@ -398,8 +398,17 @@ void MainWindow::addImagesStep(QVBoxLayout& steps)
     connect(m_iconButton, &QPushButton::clicked, this, &MainWindow::onChooseIconClicked);
     m_iconLabel = makeLabel(QStringLiteral("lblButtonIcon"), QString(), this);
     m_iconLabel->setTextFormat(Qt::PlainText);
+    // Off by default: names as written make readable image addresses, and
+    // only a plugin for the WordPress.org directory needs the other names.
+    m_directoryNamesCheck =
+        new QCheckBox(QStringLiteral("Name files for the WordPress.org directory"), this);
+    m_directoryNamesCheck->setObjectName(QStringLiteral("chkDirectoryNames"));
+    m_directoryNamesCheck->setToolTip(
+        QStringLiteral("Publish every group folder and image under a name that WordPress.org's "
+                       "Plugin Check accepts; the menus keep the names as you wrote them."));
     iconRow->addWidget(m_iconButton);
     iconRow->addWidget(m_iconLabel, 1);
+    iconRow->addWidget(m_directoryNamesCheck);
     steps.addLayout(iconRow);
     showIconChoice();
 }
@@ -495,12 +504,13 @@ void MainWindow::arrangeFocusOrder()
 {
     // Tab goes as the eye does: row by row, top to bottom, each row from the
     // left; from Generate it wraps to the first step's heading.
-    QWidget* const order[] = {
-        m_pluginNameEdit,  m_versionEdit,    m_pluginUriEdit,    m_licenseEdit,
-        m_descriptionEdit, m_authorEdit,     m_authorUrlEdit,    m_prefixBox,
-        m_openButton,      m_helpLink,       m_addImagesButton,  m_chooseImagesButton,
-        m_iconButton,      m_brandingCheck,  m_suggestionsLink,  m_bannerUrlEdit,
-        m_bannerLinkEdit,  m_generateButton, m_quickOverviewLink};
+    QWidget* const order[] = {m_pluginNameEdit,  m_versionEdit,         m_pluginUriEdit,
+                              m_licenseEdit,     m_descriptionEdit,     m_authorEdit,
+                              m_authorUrlEdit,   m_prefixBox,           m_openButton,
+                              m_helpLink,        m_addImagesButton,     m_chooseImagesButton,
+                              m_iconButton,      m_directoryNamesCheck, m_brandingCheck,
+                              m_suggestionsLink, m_bannerUrlEdit,       m_bannerLinkEdit,
+                              m_generateButton,  m_quickOverviewLink};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -528,6 +538,7 @@ PluginRequest MainWindow::request() const
     request.bannerUrl = m_bannerUrlEdit->text();
     request.bannerLinkTo = m_bannerLinkEdit->text();
     request.iconFile = m_iconFile;
+    request.directoryNames = m_directoryNamesCheck->isChecked();
     return request;
 }
 
@@ -691,6 +702,7 @@ void MainWindow::showRequest(const PluginRequest& request)
     m_bannerLinkEdit->setText(request.bannerLinkTo);
     // After the banner boxes, whose changes tick it.
     m_brandingCheck->setChecked(request.addBranding);
+    m_directoryNamesCheck->setChecked(request.directoryNames);
     // The next version is what a user opens a plugin for.
     m_versionEdit->setFocus();
     m_versionEdit->selectAll();

@@ -134,6 +134,7 @@ private:
     QPushButton* m_iconButton = nullptr;
     QLabel* m_iconLabel = nullptr;
     QString m_iconFile;
+    QCheckBox* m_directoryNamesCheck = nullptr;
     QGroupBox* m_brandingFrame = nullptr;
     QCheckBox* m_brandingCheck = nullptr;
     QLineEdit* m_bannerUrlEdit = nullptr;
