@@ -3,7 +3,6 @@
 #include "generator/directorynames.h"
 #include "previews/previewkind.h"
 #include "previews/previews.h"
-#include "textutil/characters.h"
 #include "textutil/textfile.h"
 
 #include <QDir>
@@ -52,15 +51,16 @@ std::optional<QString> jsLiteral(const QString& text, qsizetype& at)
     return std::nullopt;
 }
 
-// One segment of a path, as a group folder or an image in it may be named.
+// One segment of a path, as a group folder or an image in it may be named:
+// never one that leaves its folder or that the listing would hide.
 bool isPlainName(const QString& name)
 {
-    if (name.isEmpty() || name.startsWith(u'.'))
+    if (name.isEmpty() || name.startsWith(u'.') || name.contains(u'/') || name.contains(QChar()))
         return false;
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || IsAsciiControl(c))
-            return false;
-    }
+#ifdef Q_OS_WIN
+    if (name.contains(u'\\'))
+        return false;
+#endif
     return true;
 }
 

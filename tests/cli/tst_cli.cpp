@@ -1,3 +1,4 @@
+#include "archive/archiveextract.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -130,6 +131,7 @@ private slots:
 #ifndef Q_OS_WIN
     void secondRunOnTheSameWorkFolder();
 #endif
+    void openKeepsDirectoryNames();
 };
 
 void TestCli::helpAndVersion()
@@ -732,6 +734,40 @@ void TestCli::openRefuses()
     QVERIFY(run.out.isEmpty());
     QVERIFY(QDir(app.path() + u"/plugin"_s).isEmpty());
     QVERIFY(QDir(app.outputFolder()).isEmpty());
+}
+
+// A plugin made with --directory-names keeps its published names through
+// --open without the switch; an icon given beside --open is the one used.
+void TestCli::openKeepsDirectoryNames()
+{
+    corvane::test::TempAppFolder app;
+    app.installShippedTemplates();
+    QTemporaryDir images;
+    const QString samples = corvane::test::sourceDir() + u"/samples"_s;
+    corvane::test::writeFile(images.filePath(u"Buy Now/green (1).png"_s),
+                             corvane::test::readFile(samples + u"/Arrows/arrow-left.png"_s));
+    const CliRun first =
+        runCli(required(app) << u"--images"_s << images.path() << u"--directory-names"_s);
+    QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+    const QString zip = first.out.trimmed();
+    const QStringList published = corvane::ArchiveFileNames(zip);
+    QVERIFY2(!published.filter(u"/buy-now-"_s).filter(u"/green-1-"_s).isEmpty(),
+             qPrintable(published.join(u' ')));
+    QVERIFY(published.filter(u" "_s).isEmpty());
+    const QByteArray drawnIcon =
+        corvane::test::readFile(app.workFolder(kPrefix) + u"/custom-icon.png"_s);
+
+    QVERIFY(QDir(app.workFolder(kPrefix)).removeRecursively());
+    const QString icon = samples + u"/Badges/best-seller.png"_s;
+    const CliRun next = runCli({u"--app-folder"_s, app.path(), u"--open"_s, zip, u"--icon"_s, icon,
+                                u"--plugin-version"_s, u"1.1"_s});
+    QVERIFY2(next.exitCode == 0, qPrintable(next.err));
+    QCOMPARE(next.out.trimmed(), zip);
+    QCOMPARE(corvane::ArchiveFileNames(zip), published);
+    QVERIFY(QFileInfo::exists(app.workFolder(kPrefix) + u"/Buy Now/green (1).png"_s));
+    QVERIFY(
+        plugin(app).contains(u"\r\n// Corvane: Name files for the WordPress.org directory\r\n"_s));
+    QVERIFY(corvane::test::readFile(app.workFolder(kPrefix) + u"/custom-icon.png"_s) != drawnIcon);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -49,6 +49,7 @@ void TestCliArguments::defaultsAreTheWindowsInitialTexts()
     QVERIFY(request.name.isEmpty() && request.description.isEmpty() && request.author.isEmpty());
     QVERIFY(request.prefix.isEmpty());
     QVERIFY(!request.addBranding);
+    QVERIFY(!request.directoryNames);
     QVERIFY(result.options.imagesFolder.isEmpty());
     QVERIFY(result.options.appFolder.isEmpty());
 }
@@ -127,14 +128,19 @@ void TestCliArguments::foldersAndPrefix()
     const CliParse icon = parse({u"--icon"_s, u"art/button.png"_s});
     QCOMPARE(icon.action, CliParse::Action::Generate);
     QCOMPARE(icon.options.request.iconFile, QDir::current().absoluteFilePath(u"art/button.png"_s));
+
+    const CliParse named = parse({u"--directory-names"_s});
+    QCOMPARE(named.action, CliParse::Action::Generate);
+    QVERIFY(named.options.request.directoryNames);
 }
 
 void TestCliArguments::helpAndVersion()
 {
     const CliParse help = parse({u"--name"_s, u"x"_s, u"-h"_s});
     QCOMPARE(help.action, CliParse::Action::ShowHelp);
-    for (const QString& option : {u"--images"_s, u"--plugin-version"_s, u"--app-folder"_s,
-                                  u"--banner-url"_s, u"Default: \"GPL\""_s})
+    for (const QString& option :
+         {u"--images"_s, u"--plugin-version"_s, u"--app-folder"_s, u"--banner-url"_s,
+          u"--directory-names"_s, u"WordPress.org"_s, u"Default: \"GPL\""_s})
         QVERIFY2(help.text.contains(option), qPrintable(option));
     const CliParse version = parse({u"--version"_s});
     QCOMPARE(version.action, CliParse::Action::ShowVersion);

@@ -175,6 +175,8 @@ void TestMainWindow::initialInputs()
     QCOMPARE(textOf(box), text);
     QCOMPARE(box->toolTip(), toolTip);
     QVERIFY(!control<QCheckBox>(f.window, QStringLiteral("chkAddBranding"))->isChecked());
+    QVERIFY(!control<QCheckBox>(f.window, QStringLiteral("chkDirectoryNames"))->isChecked());
+    QVERIFY(!f.window.request().directoryNames);
 }
 
 void TestMainWindow::captions_data()
@@ -227,6 +229,9 @@ void TestMainWindow::captions_data()
     QTest::newRow("frame") << u"frBranding"_s << u"Branding  "_s << 8.25 << false << false << any;
     QTest::newRow("check box") << u"chkAddBranding"_s << u"Enable Branding ."_s << 8.25 << false
                                << false << any;
+    QTest::newRow("directory names")
+        << u"chkDirectoryNames"_s << u"Name files for the WordPress.org directory"_s << 8.25
+        << false << false << any;
     QTest::newRow("suggestions link")
         << u"Label13"_s << u"Suggestions"_s << 8.25 << false << true << blue;
     QTest::newRow("banner label") << u"Label10"_s << u"Banner Url:"_s << 8.25 << false << false
@@ -331,6 +336,7 @@ void TestMainWindow::tabVisitsEveryControlInOrder()
                                u"cmdOpenImagesFolder"_s,
                                u"cmdChooseImageFolders"_s,
                                u"cmdButtonIcon"_s,
+                               u"chkDirectoryNames"_s,
                                u"chkAddBranding"_s,
                                u"Label13"_s,
                                u"txtBanner_url"_s,

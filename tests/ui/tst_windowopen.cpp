@@ -36,6 +36,9 @@ PluginRequest versionOne()
     request.addBranding = true;
     request.bannerUrl = u"https://example.org/banner.png"_s;
     request.bannerLinkTo = u"https://example.org/"_s;
+    // Its ZIP holds the files under other names; the window sees the
+    // names as written all the same.
+    request.directoryNames = true;
     return request;
 }
 
@@ -127,6 +130,8 @@ void TestWindowOpen::openedPluginFillsTheWindow()
     QCOMPARE(text(f.window, u"txtBanner_url"_s), u"https://example.org/banner.png"_s);
     QCOMPARE(text(f.window, u"txtBanner_linkto"_s), u"https://example.org/"_s);
     QVERIFY(control<QCheckBox>(f.window, u"chkAddBranding"_s)->isChecked());
+    QVERIFY(control<QCheckBox>(f.window, u"chkDirectoryNames"_s)->isChecked());
+    QVERIFY(f.window.request().directoryNames);
     QVERIFY(QFileInfo(work + u"/Stars/gold.png"_s).isFile());
     QTRY_COMPARE(control<QLabel>(f.window, u"lblPublishing"_s)->text(),
                  u"To publish: 1 group, 1 image: \"Stars\" (1)."_s);
