@@ -9,7 +9,7 @@ const blockEditor = require('./lib/blockeditor');
 const fixtures = require('./lib/fixtures');
 const {
   imageUrl, expectedSections, shownSections, assertImagesLoad, pluginImagesFetched, paragraphNodes, largeGroup, longGroup, LONG_COUNT,
-  inRightToLeft, previewGaps, imageSizes,
+  inRightToLeft, previewGaps, imageSizes, installedFiles,
 } = require('./lib/checks');
 
 forEachSite(__filename, (sut) => {
@@ -128,6 +128,49 @@ forEachSite(__filename, (sut) => {
     for (const plugin of [catalogue, stars]) {
       assert.ok(!html.includes(`${plugin.prefix}/buttons.js`) && !html.includes(`${plugin.prefix}/style.css`), `the site's front end loads ${plugin.prefix}'s editor files`);
     }
+  });
+
+  // Made with "Name files for the WordPress.org directory", a plugin
+  // publishes its folders and images under names that Plugin Check accepts;
+  // its menu still shows the names as written, and what it inserts loads.
+  sut.test('block editor: a plugin made with --directory-names inserts images that load, from names Plugin Check accepts, with the menu as written', async () => {
+    const { site, page } = sut;
+    const fixture = { ...fixtures.catalogue, name: 'Directory Catalogue' };
+    await sut.withPlugin('directory-names', fixture, 'plugin_909010111', async (plugin) => {
+      const installed = installedFiles(path.join(site.pluginsDir, plugin.prefix));
+      for (const file of installed) {
+        assert.doesNotMatch(file, /\s/, `${file} holds white space`);
+        assert.doesNotMatch(path.basename(file), /[!@#$%^&*()+=[\]{};:"'<>,?/\\|`~]/, `${file} holds a character Plugin Check refuses`);
+      }
+      const canvas = await blockEditor.open(page, `${site.url}/wp-admin/post-new.php`);
+      const paragraph = await blockEditor.addBlock(page, canvas, 'core/paragraph', { content: 'A' });
+      const tree = await blockEditor.readMenu(page, fixture.name);
+      assert.deepEqual(tree.map((group) => ({ text: group.text, items: group.items.map((item) => item.text) })),
+        fixture.groups.map((group) => ({ text: group.title, items: group.images.length ? group.images.map((image) => image.text) : ['No images'] })));
+      for (const item of tree.flatMap((group) => group.items).filter((entry) => entry.preview)) {
+        assert.ok(item.loaded, `the preview of "${item.text}" did not load`);
+      }
+      await blockEditor.closeMenu(page);
+      const choices = [["Bob's Badges", "Bob's Badge"], ['Café Signs', 'Menú Del Día'], ['Big Arrows', 'Buy Now']];
+      for (const [groupText, entryText] of choices) {
+        await blockEditor.chooseEntry(page, fixture.name, groupText, entryText);
+        await blockEditor.placeCursorAtEnd(page, canvas, paragraph);
+      }
+      const published = await blockEditor.save(page, { title: 'Images named for the directory', status: 'publish' });
+      assert.equal(published.status, 'publish');
+      await page.goto(published.link);
+      const shown = await page.locator(`img[src*="/plugins/${plugin.prefix}/"]`).evaluateAll((images) => Promise.all(images.map(async (img) => {
+        if (!img.complete) await new Promise((done) => { img.onload = img.onerror = done; });
+        return { src: img.src, alt: img.getAttribute('alt'), loaded: img.naturalWidth > 0 };
+      })));
+      assert.deepEqual(shown.map(({ alt, loaded }) => ({ alt, loaded })), choices.map(([, text]) => ({ alt: text, loaded: true })));
+      const base = `${site.url}/wp-content/plugins/${plugin.prefix}/`;
+      for (const { src } of shown) {
+        assert.ok(src.startsWith(base), src);
+        assert.match(src.slice(base.length), /^[a-z0-9-]+\/[a-z0-9-]+\.[a-z0-9]+$/, `${src} is not a name for the directory`);
+        assert.ok(installed.includes(src.slice(base.length)), `${src} is not one of the plugin's files`);
+      }
+    }, ['--directory-names']);
   });
 
   // Typing on after an insert must write text, not reopen the menu and

@@ -132,15 +132,16 @@ class SiteUnderTest {
   }
 
   // Generates a plugin from a fixture into this site's work folder.
-  generate(name, fixture, prefix, banner) {
-    return generatePlugin({ cli: CLI, dir: path.join(this.pluginsDir, name), fixture, prefix, banner });
+  generate(name, fixture, prefix, banner, options = []) {
+    return generatePlugin({ cli: CLI, dir: path.join(this.pluginsDir, name), fixture, prefix, banner, options });
   }
 
   // Uploads and activates a plugin generated from a fixture, runs
   // body(plugin, redirect) and deactivates and removes the plugin again,
-  // whatever body did: the other tests see the two plugins alone.
-  async withPlugin(name, fixture, prefix, body) {
-    const plugin = this.generate(name, fixture, prefix);
+  // whatever body did: the other tests see the two plugins alone. options
+  // are corvane-cli's own, beyond the fixture's.
+  async withPlugin(name, fixture, prefix, body, options = []) {
+    const plugin = this.generate(name, fixture, prefix, undefined, options);
     const redirect = await admin.uploadAndActivate(this.page, this.site, plugin.zip);
     try {
       return await body(plugin, redirect);
