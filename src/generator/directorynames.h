@@ -18,9 +18,4 @@ namespace corvane {
 QString DirectoryFolderName(const QString& groupName);
 QString DirectoryFileName(const QString& groupName, const QString& fileName);
 
-// The line plugin.php carries, after its header, when the plugin was made
-// with the option: the next version reads it back.
-inline constexpr QStringView kDirectoryNamesMark =
-    u"// Corvane: Name files for the WordPress.org directory";
-
 } // namespace corvane

@@ -172,8 +172,21 @@ EarlierPlugin openArchive(const QString& path, const AppFolders& folders, Proces
 
 } // namespace
 
-EarlierPlugin OpenEarlierPlugin(const QString& path, const AppFolders& folders,
-                                ProcessRunner& runner, const StopRequest& stop)
+namespace {
+
+// A chosen icon stays chosen: the next version shows the plugin's own, as
+// the work folder holds it.
+EarlierPlugin withOwnIcon(EarlierPlugin opened, const AppFolders& folders)
+{
+    if (opened.status != Status::Opened || opened.request.iconFile != kOwnIcon)
+        return opened;
+    const QString icon = folders.workFolder(opened.request.prefix) + u'/' + kOwnIcon;
+    opened.request.iconFile = QFileInfo(icon).isFile() ? icon : QString();
+    return opened;
+}
+
+EarlierPlugin openPath(const QString& path, const AppFolders& folders, ProcessRunner& runner,
+                       const StopRequest& stop)
 {
     const QFileInfo info(QDir::cleanPath(path));
     if (info.isDir())
@@ -184,6 +197,14 @@ EarlierPlugin OpenEarlierPlugin(const QString& path, const AppFolders& folders,
         return openArchive(info.absoluteFilePath(), folders, runner, stop);
     return {.status = Status::Refused,
             .message = QStringLiteral("%1 does not exist").arg(DisplayPath(path))};
+}
+
+} // namespace
+
+EarlierPlugin OpenEarlierPlugin(const QString& path, const AppFolders& folders,
+                                ProcessRunner& runner, const StopRequest& stop)
+{
+    return withOwnIcon(openPath(path, folders, runner, stop), folders);
 }
 
 } // namespace corvane

@@ -41,7 +41,8 @@ struct EarlierPlugin
 // that is not in the plugin folder yet is restored there, safely (a ZIP is
 // checked before it is unpacked and after; no link is ever followed), and
 // one that is there already is kept as it is. Anything else is refused with
-// what is wrong, and nothing is written.
+// what is wrong, and nothing is written. A button icon that the maker chose
+// comes back as the work folder's custom-icon.png, so that it stays.
 EarlierPlugin OpenEarlierPlugin(const QString& path, const AppFolders& folders,
                                 ProcessRunner& runner,
                                 const StopRequest& stop = StopRequest::never());

@@ -5,6 +5,7 @@
 #include "generator/addresshint.h"
 #include "generator/directorynames.h"
 #include "generator/editorscript.h"
+#include "generator/pluginfile.h"
 #include "generator/pluginheader.h"
 #include "generator/publishedimages.h"
 #include "generator/publishingfolder.h"
@@ -178,10 +179,15 @@ IoResult Run::writeMainPluginFile()
                                 {u"#PLUGIN_HEADER#", header}});
     }
 
-    // The next version reads back from this line that the files were named
-    // for the directory.
-    const QString headerBlock =
-        r.directoryNames ? header + kDirectoryNamesMark.toString() + kLineBreak : header;
+    // The next version reads back from these lines how this one was made.
+    QString headerBlock = header;
+    for (const auto& [on, mark] : {std::pair{r.directoryNames, kDirectoryNamesMark},
+                                   std::pair{!r.iconFile.isEmpty(), kChosenIconMark}}) {
+        if (on) {
+            headerBlock += mark;
+            headerBlock += kLineBreak;
+        }
+    }
     m_pluginPhp.setText(FillPlaceholders(m_pluginPhp.text(), {{u"#BRANDING#", brandingBlock},
                                                               {u"#PLUGIN_PREFIX#", r.prefix},
                                                               {u"#PLUGIN_HEADER#", headerBlock}}));

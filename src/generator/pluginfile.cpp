@@ -1,7 +1,6 @@
 #include "generator/pluginfile.h"
 
 #include "generator/addresshint.h"
-#include "generator/directorynames.h"
 
 #include <QStringList>
 
@@ -105,6 +104,8 @@ std::optional<PluginRequest> ReadPluginFile(const QString& text, const QString& 
         }
     }
     request.directoryNames = text.contains(u'\n' + kDirectoryNamesMark.toString());
+    if (text.contains(u'\n' + kChosenIconMark.toString()))
+        request.iconFile = kOwnIcon.toString();
     if (!request.addBranding) {
         const PluginRequest defaults = DefaultPluginRequest();
         request.bannerUrl = defaults.bannerUrl;

@@ -703,6 +703,8 @@ void MainWindow::showRequest(const PluginRequest& request)
     // After the banner boxes, whose changes tick it.
     m_brandingCheck->setChecked(request.addBranding);
     m_directoryNamesCheck->setChecked(request.directoryNames);
+    m_iconFile = request.iconFile;
+    showIconChoice();
     // The next version is what a user opens a plugin for.
     m_versionEdit->setFocus();
     m_versionEdit->selectAll();

@@ -767,7 +767,17 @@ void TestCli::openKeepsDirectoryNames()
     QVERIFY(QFileInfo::exists(app.workFolder(kPrefix) + u"/Buy Now/green (1).png"_s));
     QVERIFY(
         plugin(app).contains(u"\r\n// Corvane: Name files for the WordPress.org directory\r\n"_s));
-    QVERIFY(corvane::test::readFile(app.workFolder(kPrefix) + u"/custom-icon.png"_s) != drawnIcon);
+    const QByteArray chosenIcon =
+        corvane::test::readFile(app.workFolder(kPrefix) + u"/custom-icon.png"_s);
+    QVERIFY(chosenIcon != drawnIcon);
+
+    // Opened again without --icon, the chosen icon stays.
+    QVERIFY(QDir(app.workFolder(kPrefix)).removeRecursively());
+    const CliRun third =
+        runCli({u"--app-folder"_s, app.path(), u"--open"_s, zip, u"--plugin-version"_s, u"1.2"_s});
+    QVERIFY2(third.exitCode == 0, qPrintable(third.err));
+    QCOMPARE(corvane::test::readFile(app.workFolder(kPrefix) + u"/custom-icon.png"_s), chosenIcon);
+    QCOMPARE(corvane::ArchiveFileNames(zip), published);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

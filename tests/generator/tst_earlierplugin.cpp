@@ -103,6 +103,8 @@ private slots:
     void pluginFileIsReadBack_data();
     void pluginFileIsReadBack();
     void zipRestoresAWorkFolderThatIsGone();
+    void chosenIconStaysChosen_data();
+    void chosenIconStaysChosen();
     void zipBesideItsWorkFolderKeepsIt();
     void workFolderOpens_data();
     void workFolderOpens();
@@ -146,6 +148,60 @@ void TestEarlierPlugin::pluginFileIsReadBack()
         !ReadPluginFile(u"<?php\n/*\nPlugin Name: x\n*/\nfunction plugin_31337_x() {}"_s.replace(
                             u"Plugin Name"_s, u"Theme Name"_s),
                         kPrefix));
+}
+
+void TestEarlierPlugin::chosenIconStaysChosen_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("workFolderGone");
+    QTest::newRow("chosen, from the ZIP") << true << true;
+    QTest::newRow("chosen, its work folder kept") << true << false;
+    QTest::newRow("drawn, from the ZIP") << false << true;
+}
+
+// The next version shows the icon the plugin had: a chosen one stays chosen
+// (its first image, changed since, does not replace it), a drawn one is
+// drawn again.
+void TestEarlierPlugin::chosenIconStaysChosen()
+{
+    QFETCH(bool, chosen);
+    QFETCH(bool, workFolderGone);
+    test::TempAppFolder app;
+    app.installShippedTemplates();
+    const AppFolders folders(app.path());
+    SystemProcessRunner runner;
+    const QString work = app.workFolder(kPrefix);
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(QDir().mkpath(work + u"/Stars"_s));
+    QVERIFY(image.save(work + u"/Stars/a.png"_s));
+    QTemporaryDir elsewhere;
+    QImage icon(64, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::blue);
+    QVERIFY(icon.save(elsewhere.filePath(u"icon.png"_s)));
+    PluginRequest request = versionOne();
+    if (chosen)
+        request.iconFile = elsewhere.filePath(u"icon.png"_s);
+    const GenerationOutcome made = GeneratePlugin(request, folders, runner);
+    QVERIFY2(made.status == GenerationOutcome::Status::Done, qPrintable(made.message));
+    const QByteArray madeIcon = test::readFile(work + u"/custom-icon.png"_s);
+    if (workFolderGone)
+        QVERIFY(QDir(work).removeRecursively());
+
+    const EarlierPlugin opened = OpenEarlierPlugin(made.archivePath, folders, runner);
+    QCOMPARE(opened.status, Status::Opened);
+    QCOMPARE(opened.request.iconFile,
+             chosen ? QFileInfo(work + u"/custom-icon.png"_s).absoluteFilePath() : QString());
+
+    image.fill(Qt::green);
+    QVERIFY(image.save(work + u"/Stars/a.png"_s));
+    const GenerationOutcome next = GeneratePlugin(opened.request, folders, runner);
+    QVERIFY2(next.status == GenerationOutcome::Status::Done, qPrintable(next.message));
+    const QImage shown(work + u"/custom-icon.png"_s);
+    QCOMPARE(shown.size(), QSize(40, 40));
+    QCOMPARE(QColor(shown.pixel(20, 20)), chosen ? QColor(Qt::blue) : QColor(Qt::green));
+    if (chosen)
+        QCOMPARE(test::readFile(work + u"/custom-icon.png"_s), madeIcon);
 }
 
 void TestEarlierPlugin::zipRestoresAWorkFolderThatIsGone()

@@ -132,6 +132,8 @@ void TestWindowOpen::openedPluginFillsTheWindow()
     QVERIFY(control<QCheckBox>(f.window, u"chkAddBranding"_s)->isChecked());
     QVERIFY(control<QCheckBox>(f.window, u"chkDirectoryNames"_s)->isChecked());
     QVERIFY(f.window.request().directoryNames);
+    QCOMPARE(control<QLabel>(f.window, u"lblButtonIcon"_s)->text(),
+             u"Drawn from the plugin's first image"_s);
     QVERIFY(QFileInfo(work + u"/Stars/gold.png"_s).isFile());
     QTRY_COMPARE(control<QLabel>(f.window, u"lblPublishing"_s)->text(),
                  u"To publish: 1 group, 1 image: \"Stars\" (1)."_s);
