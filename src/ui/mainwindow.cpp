@@ -398,6 +398,9 @@ void MainWindow::addImagesStep(QVBoxLayout& steps)
     connect(m_iconButton, &QPushButton::clicked, this, &MainWindow::onChooseIconClicked);
     m_iconLabel = makeLabel(QStringLiteral("lblButtonIcon"), QString(), this);
     m_iconLabel->setTextFormat(Qt::PlainText);
+    // A long file name is cut rather than widening the row past the window;
+    // its tooltip holds the whole path.
+    m_iconLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // Off by default: names as written make readable image addresses, and
     // only a plugin for the WordPress.org directory needs the other names.
     m_directoryNamesCheck =
