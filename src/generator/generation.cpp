@@ -71,7 +71,7 @@ public:
     IoResult listImageGroups();
     IoResult makePreviews();
     // With the option on, names every group folder, image and preview for
-    // the WordPress.org directory; the previews' paths become the published ones.
+    // the WordPress.org directory.
     IoResult nameForDirectory();
     IoResult writeEditorScript();
     // Runs while the group lists are still whole: the icon may be drawn from
@@ -112,9 +112,13 @@ private:
     QList<Refusal> m_refused;
     PreviewPlace m_previewPlace;
     PreviewSet m_previews;
+    // With names for the directory: per group, its folder and files as
+    // published, and its previews' published paths as m_previews lists them
+    // (the icon is drawn from the work folder's).
     QStringList m_publishedFolders;
     QList<QStringList> m_publishedFiles;
-    QStringList m_previewSources;
+    QList<QStringList> m_publishedPreviews;
+    QList<QStringList> m_publishedMediaPreviews;
 };
 
 void Run::publish(const QString& source, const QString& published)
@@ -281,32 +285,32 @@ IoResult Run::nameForDirectory()
     // A preview keeps its folder and its type, and takes its image's
     // published name; a Media tab preview adds the edge it was made for.
     const QString mediaMark = u'.' + QString::number(kMediaPreviewEdge);
-    auto publishedPreview = [&](const QString& path, const QString& folder, const QString& file,
-                                bool media) -> QString {
-        const qsizetype slash = path.indexOf(u'/');
-        const qsizetype dot = path.lastIndexOf(u'.');
-        return path.first(slash) + u'/' + folder + u'/' + file + (media ? mediaMark : QString()) +
-               path.sliced(dot);
+    auto published = [&](const QStringList& previews, const QString& folder,
+                         const QStringList& files, bool media) {
+        QStringList paths(previews.size());
+        for (qsizetype f = 0; f < previews.size(); ++f) {
+            const QString& path = previews.at(f);
+            if (path.isEmpty())
+                continue;
+            paths[f] = path.first(path.indexOf(u'/')) + u'/' + folder + u'/' + files.at(f) +
+                       (media ? mediaMark : QString()) + path.sliced(path.lastIndexOf(u'.'));
+        }
+        return paths;
     };
-    auto rename = [&](QString& path, const QString& folder, const QString& file, bool media) {
-        if (path.isEmpty())
-            return;
-        m_previewSources.append(path);
-        path = publishedPreview(path, folder, file, media);
-    };
+    for (QList<QStringList>* list :
+         {&m_publishedFiles, &m_publishedPreviews, &m_publishedMediaPreviews})
+        list->reserve(m_groups.size());
     m_publishedFolders.reserve(m_groups.size());
-    m_publishedFiles.reserve(m_groups.size());
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
         const ImageGroup& group = m_groups.at(g);
         const QString folder = DirectoryFolderName(group.name);
         QStringList files;
         files.reserve(group.files.size());
-        for (qsizetype f = 0; f < group.files.size(); ++f) {
-            files.append(DirectoryFileName(group.name, group.files.at(f)));
-            rename(m_previews.previews[g][f], folder, files.last(), false);
-            if (f < m_previews.mediaPreviews.at(g).size())
-                rename(m_previews.mediaPreviews[g][f], folder, files.last(), true);
-        }
+        for (const QString& file : group.files)
+            files.append(DirectoryFileName(group.name, file));
+        m_publishedPreviews.append(published(m_previews.previews.at(g), folder, files, false));
+        m_publishedMediaPreviews.append(
+            published(m_previews.mediaPreviews.at(g), folder, files, true));
         m_publishedFolders.append(folder);
         m_publishedFiles.append(std::move(files));
     }
@@ -328,9 +332,10 @@ IoResult Run::writeEditorScript()
         .pluginName = m_request.name,
         .menuTemplate = &m_menuRepeater.text(),
         .groups = &m_groups,
-        .previews = &m_previews.previews,
+        .previews = m_request.directoryNames ? &m_publishedPreviews : &m_previews.previews,
         .sizes = &m_previews.sizes,
-        .mediaPreviews = &m_previews.mediaPreviews,
+        .mediaPreviews =
+            m_request.directoryNames ? &m_publishedMediaPreviews : &m_previews.mediaPreviews,
         .publishedFolders = m_request.directoryNames ? &m_publishedFolders : nullptr,
         .publishedFiles = m_request.directoryNames ? &m_publishedFiles : nullptr};
     return WriteEditorScript(m_workFolder + u'/' + kButtonsJs, script);
@@ -403,18 +408,19 @@ IoResult Run::publishFiles()
         }
         group.files = QStringList();
     }
-    qsizetype preview = 0;
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
-        for (qsizetype f = 0; f < m_previews.previews.at(g).size(); ++f) {
-            for (const QStringList* list :
-                 {&m_previews.previews[g], &m_previews.mediaPreviews[g]}) {
-                if (f < list->size() && !list->at(f).isEmpty())
-                    publish(m_previewSources.at(preview++), list->at(f));
-            }
+        const QStringList& previews = m_previews.previews.at(g);
+        const QStringList& media = m_previews.mediaPreviews.at(g);
+        for (qsizetype f = 0; f < previews.size(); ++f) {
+            if (!previews.at(f).isEmpty())
+                publish(previews.at(f), m_publishedPreviews.at(g).at(f));
+            if (f < media.size() && !media.at(f).isEmpty())
+                publish(media.at(f), m_publishedMediaPreviews.at(g).at(f));
         }
     }
     m_previews = PreviewSet();
-    m_previewSources.clear();
+    m_publishedPreviews.clear();
+    m_publishedMediaPreviews.clear();
     publish(kButtonsJs, kButtonsJs);
     publish(kIcon, kIcon);
 

@@ -162,6 +162,7 @@ private slots:
     void zipPassesPluginCheck();
     void menusKeepTheNamesAsWritten();
     void nextVersionKeepsTheAddresses();
+    void iconIsDrawnFromTheFirstImage();
     void earlierPluginGetsItsNamesBack();
     void recordOnlyRenamesWhatItsHashProves();
 };
@@ -333,6 +334,25 @@ void TestDirectoryNames::nextVersionKeepsTheAddresses()
     QCOMPARE(second.size(), first.size() + 1);
     for (const QString& path : first)
         QVERIFY2(second.contains(path), qPrintable(path));
+}
+
+// The first image is large: the icon is drawn from its menu preview, which
+// the work folder holds under the name as written.
+void TestDirectoryNames::iconIsDrawnFromTheFirstImage()
+{
+    HostileLibrary library;
+    QImage first(800, 800, QImage::Format_RGB32);
+    first.fill(Qt::darkGreen);
+    QVERIFY(QDir().mkpath(library.work + u"/0 First Group"_s));
+    QVERIFY(first.save(library.work + u"/0 First Group/A Photo.png"_s));
+    const QString zip = library.generate(true);
+    QVERIFY(!zip.isEmpty());
+    const QString folder = DirectoryFolderName(u"0 First Group"_s);
+    const QString photo = DirectoryFileName(u"0 First Group"_s, u"A Photo.png"_s);
+    QVERIFY(pluginPaths(zip).contains(u"corvane-previews/"_s + folder + u'/' + photo + u".png"_s));
+    const QImage icon(library.work + u"/custom-icon.png"_s);
+    QCOMPARE(icon.size(), QSize(40, 40));
+    QCOMPARE(QColor(icon.pixel(20, 20)), QColor(Qt::darkGreen));
 }
 
 void TestDirectoryNames::earlierPluginGetsItsNamesBack()
