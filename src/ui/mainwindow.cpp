@@ -411,8 +411,9 @@ void MainWindow::addImagesStep(QVBoxLayout& steps)
                        "Plugin Check accepts; the menus keep the names as you wrote them."));
     iconRow->addWidget(m_iconButton);
     iconRow->addWidget(m_iconLabel, 1);
-    iconRow->addWidget(m_directoryNamesCheck);
     steps.addLayout(iconRow);
+    // A row of its own, so that the icon's note is never cut to make room.
+    steps.addWidget(m_directoryNamesCheck);
     showIconChoice();
 }
 
