@@ -1,4 +1,5 @@
 #include "previews/buttonicon.h"
+#include "previews/pngencoder.h"
 #include "previews/previewimage.h"
 #include "previews/previewmanifest.h"
 #include "previews/previews.h"
@@ -215,6 +216,8 @@ private slots:
     void previewFolderIsNeverAGroup();
     void imagesAreSizedAsShown();
     void buttonIconIsTheImageScaledToFit();
+    void encodedPngDecodesToTheSamePixels_data();
+    void encodedPngDecodesToTheSamePixels();
     void folderThatCannotBeMadeFails();
 };
 
@@ -920,6 +923,45 @@ void TestPreviews::buttonIconIsTheImageScaledToFit()
     drawn = WriteButtonIcon(work.path() + u"/notes.png"_s, icon);
     QVERIFY(!drawn.decoded);
     QVERIFY2(drawn.result.message().contains(u"notes.png"_s), qPrintable(drawn.result.message()));
+}
+
+void TestPreviews::encodedPngDecodesToTheSamePixels_data()
+{
+    QTest::addColumn<QImage>("image");
+    // Every pixel different, in every channel, alpha included; odd widths
+    // give rows that end off a word boundary.
+    const auto pattern = [](int width, int height, QImage::Format format) {
+        QImage image(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, qRgba(x * 7 + y, y * 13 + x, (x ^ y) * 5, 255 - x * 3 - y));
+        }
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(2835);
+        return image.convertToFormat(format);
+    };
+    QTest::newRow("the icon's size, with transparency") << pattern(40, 40, QImage::Format_ARGB32);
+    QTest::newRow("one pixel") << pattern(1, 1, QImage::Format_ARGB32);
+    QTest::newRow("odd width, opaque") << pattern(3, 7, QImage::Format_RGB32);
+    QTest::newRow("premultiplied") << pattern(33, 5, QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("wider than a deflate window")
+        << pattern(9000, 2, QImage::Format_ARGB32); // rows of 36,000 bytes
+}
+
+// What EncodePng writes is a PNG that any reader takes, with the pixels and
+// the resolution of the image it was given.
+void TestPreviews::encodedPngDecodesToTheSamePixels()
+{
+    QFETCH(QImage, image);
+    QByteArray png = EncodePng(image);
+    QBuffer buffer(&png);
+    QImageReader reader(&buffer, "png");
+    const QImage decoded = reader.read();
+    QVERIFY2(!decoded.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(decoded.convertToFormat(QImage::Format_RGBA8888),
+             image.convertToFormat(QImage::Format_RGBA8888));
+    QCOMPARE(decoded.dotsPerMeterX(), image.dotsPerMeterX());
+    QCOMPARE(decoded.dotsPerMeterY(), image.dotsPerMeterY());
 }
 
 QTEST_GUILESS_MAIN(TestPreviews)

@@ -1,3 +1,4 @@
+#include "loadedimageplugins.h"
 #include "ui/groupboxframe.h"
 
 #include <QApplication>
@@ -8,26 +9,12 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
-#include <link.h>
 
 using namespace corvane;
+using corvane::test::loadedImagePlugins;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-int noteImagePlugin(dl_phdr_info* info, size_t, void* found)
-{
-    if (QByteArrayView(info->dlpi_name).contains("/imageformats/"))
-        static_cast<QStringList*>(found)->append(QString::fromLocal8Bit(info->dlpi_name));
-    return 0;
-}
-
-QStringList loadedImagePlugins()
-{
-    QStringList found;
-    dl_iterate_phdr(noteImagePlugin, &found);
-    return found;
-}
 
 // A box like the window's branding frame: a title, a check box inside.
 QImage paintedGroupBox()
