@@ -3,16 +3,49 @@
 #include "base/applicationname.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
+#include <QWidget>
 
 namespace corvane {
+
+namespace {
+
+// Watches the application's events until a window has been painted.
+class FirstPaintWatcher final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            // Queued, so that it runs once this paint is done.
+            QTimer::singleShot(0, QCoreApplication::instance(),
+                               [] { QApplication::setWindowIcon(ApplicationIcon()); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void IdentifyApplication()
 {
     QApplication::setApplicationName(QString::fromUtf16(kApplicationName));
     QApplication::setDesktopFileName(QStringLiteral(CORVANE_APP_ID));
-    QApplication::setWindowIcon(ApplicationIcon());
+}
+
+void SetApplicationIconOnceDrawn()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new FirstPaintWatcher(application));
 }
 
 QIcon ApplicationIcon()

@@ -13,6 +13,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     corvane::IdentifyApplication();
+    corvane::SetApplicationIconOnceDrawn();
     corvane::CacheGroupBoxFrame();
 
     corvane::QtDesktopServices desktop;

@@ -166,7 +166,7 @@ MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSourc
     : QWidget(parent), m_folders(std::move(folders)), m_desktop(desktop), m_random(random),
       m_runner(runner)
 {
-    // Its icon is the application's (IdentifyApplication).
+    // Its icon is the application's (SetApplicationIconOnceDrawn).
     setObjectName(QStringLiteral("Form2"));
     setFont(WindowFonts::installed().control(kControlPointSize));
     buildControls();

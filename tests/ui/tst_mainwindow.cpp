@@ -103,6 +103,7 @@ void TestMainWindow::freshWindowFrame()
 {
     // As main() does before it builds the window, whose icon is the application's.
     IdentifyApplication();
+    SetApplicationIconOnceDrawn();
     WindowFixture<> f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
@@ -119,7 +120,8 @@ void TestMainWindow::freshWindowFrame()
     // The frame, whose size is known only once shown, may shift it a little.
     QVERIFY((f.window.geometry().center() - screenCentre).manhattanLength() <= 8);
     QVERIFY(control(f.window, QStringLiteral("frBranding"))->isEnabled());
-    QVERIFY(!f.window.windowIcon().isNull());
+    // The icon, every size of it, follows the window's first paint.
+    QTRY_VERIFY(f.window.windowIcon().availableSizes().contains(QSize(256, 256)));
 
     // The texts must fit the fixed client area whatever fonts the system has.
     for (const QWidget* child : f.window.findChildren<QWidget*>()) {
@@ -136,9 +138,7 @@ void TestMainWindow::applicationIsNamedAsInstalled()
     // No display name of its own: X11 and Wayland would append it to every
     // dialog's title ("Tip — Corvane"), and the titles are the program's texts.
     QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
-    const QIcon icon = QGuiApplication::windowIcon();
-    QVERIFY(!icon.isNull());
-    QVERIFY(icon.availableSizes().contains(QSize(256, 256)));
+    QVERIFY(ApplicationIcon().availableSizes().contains(QSize(256, 256)));
 }
 
 void TestMainWindow::initialInputs_data()
