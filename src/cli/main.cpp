@@ -7,9 +7,20 @@
 #include "workspace/randomsource.h"
 
 #include <QCoreApplication>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 int main(int argc, char* argv[])
 {
+#ifdef __GLIBC__
+    // glibc raises its threshold for handing a large block its own mapping
+    // each time such a block is freed, so the large lists that one stage of
+    // a run lets go of stay in the heap, and the next stage's lists come on
+    // top of them (1.4 MiB of the peak at 100,000 images). A fixed threshold
+    // gives every block of 1 MiB or more back to the system once freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QString::fromUtf16(corvane::kApplicationName));
     corvane::StopSignals stopSignals;
