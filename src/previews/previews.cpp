@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 namespace corvane {
@@ -298,8 +299,10 @@ private:
     }
     void planJobs();
     // writtenStamps: the stamps of the previews written, if any were.
+    // beforeDecoding runs once the source is known to need decoding.
     JobResult process(const Job& job, PreviewFolder& folder, IoResult& written,
-                      PreviewStamps& writtenStamps) const;
+                      PreviewStamps& writtenStamps,
+                      const std::function<void()>& beforeDecoding) const;
     // The failures come in the jobs' order.
     QList<JobFailure> processAll(QList<JobResult>& results, PreviewFolder& folder) const;
     bool tidy(const QList<JobResult>& results, PreviewSet& set) const;
@@ -351,7 +354,8 @@ void PreviewRun::planJobs()
 }
 
 JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& written,
-                              PreviewStamps& writtenStamps) const
+                              PreviewStamps& writtenStamps,
+                              const std::function<void()>& beforeDecoding) const
 {
     const ImageGroup& group = m_groups.at(job.group);
     const QString& name = group.files.at(job.file);
@@ -407,6 +411,7 @@ JobResult PreviewRun::process(const Job& job, PreviewFolder& folder, IoResult& w
         result.done = true;
         return result;
     }
+    beforeDecoding();
     if (!m_budget.acquire(cost, m_stop))
         return result;
     const PreviewResult preview = WritePreviewImage(
@@ -439,6 +444,7 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
     const qsizetype cores = std::max(1, QThread::idealThreadCount());
     const qsizetype batch = std::clamp<qsizetype>(m_jobs.size() / (cores * 16), 1, 32);
     std::atomic<qsizetype> next{0};
+    std::function<void()> widen; // set below, before any work starts
     const auto work = [&] {
         for (;;) {
             const qsizetype start = next.fetch_add(batch);
@@ -450,7 +456,7 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
             for (qsizetype i = start; i < end && !m_stop.requested(); ++i) {
                 IoResult written = IoResult::success();
                 PreviewStamps writtenStamps;
-                results[i] = process(m_jobs.at(i), folder, written, writtenStamps);
+                results[i] = process(m_jobs.at(i), folder, written, writtenStamps, widen);
                 if (!written.ok() || writtenStamps.menu.isFile()) {
                     const std::lock_guard lock(failuresMutex);
                     if (!written.ok())
@@ -464,7 +470,22 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
     const qsizetype threads = std::min(cores, (m_jobs.size() + batch - 1) / batch);
     QThreadPool pool;
     pool.setMaxThreadCount(int(threads));
-    for (qsizetype t = 1; t < threads; ++t)
+    // Most jobs are only a look at a file's stamp and header, and every
+    // opening and closing of a file takes the process's one lock on its
+    // table of files: beyond a few threads they only wait on each other (a
+    // fifth of the stage's processor time went to spinning on that lock with
+    // 15 threads, on a library of small images). So the stage starts on a few
+    // threads, and the first source that has to be decoded brings in every
+    // core.
+    const qsizetype looking = std::min<qsizetype>(threads, 4);
+    std::atomic<bool> widened{looking == threads};
+    widen = [&] {
+        if (!widened.exchange(true)) {
+            for (qsizetype t = looking; t < threads; ++t)
+                pool.start(work);
+        }
+    };
+    for (qsizetype t = 1; t < looking; ++t)
         pool.start(work);
     work();
     pool.waitForDone();
