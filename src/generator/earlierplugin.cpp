@@ -10,6 +10,7 @@
 #include "workspace/pluginprefix.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace corvane {
@@ -53,8 +54,12 @@ EarlierPlugin readFields(const QString& openedPath, const QString& pluginFile,
 }
 
 // Moves a staged copy into the place of the plugin's work folder, or, when
-// that is there already, drops the copy and keeps the work folder.
-EarlierPlugin moveIntoPlace(EarlierPlugin opened, const QString& staged, const QString& work)
+// that is there already, drops the copy and keeps the work folder. A record
+// of what an earlier run wrote into a work folder of that prefix that is gone
+// speaks of other files: it goes, and the restored ones count as Corvane's
+// (all five are there, from a plugin Corvane made).
+EarlierPlugin moveIntoPlace(EarlierPlugin opened, const QString& staged, const QString& work,
+                            const QString& generatedRecord)
 {
     if (QFileInfo::exists(work)) {
         opened.workFolder = EarlierPlugin::WorkFolder::Kept;
@@ -63,6 +68,8 @@ EarlierPlugin moveIntoPlace(EarlierPlugin opened, const QString& staged, const Q
     if (!QDir().rename(staged, work))
         return failed(
             QStringLiteral("Cannot move %1 to %2").arg(DisplayPath(staged), DisplayPath(work)));
+    if (QFileInfo::exists(generatedRecord) && !QFile::remove(generatedRecord))
+        return failed(QStringLiteral("Cannot remove %1").arg(DisplayPath(generatedRecord)));
     opened.workFolder = EarlierPlugin::WorkFolder::Restored;
     return opened;
 }
@@ -130,7 +137,7 @@ EarlierPlugin openFolder(const QString& path, const AppFolders& folders, const S
     opened.skipped = copy.skipped;
     if (const IoResult restored = restoreNames(opened, staging.folder()); !restored.ok())
         return failed(restored.message());
-    return moveIntoPlace(opened, staging.folder(), work);
+    return moveIntoPlace(opened, staging.folder(), work, folders.generatedFilesRecord(prefix));
 }
 
 EarlierPlugin openArchive(const QString& path, const AppFolders& folders, ProcessRunner& runner,
@@ -167,7 +174,8 @@ EarlierPlugin openArchive(const QString& path, const AppFolders& folders, Proces
         return opened;
     if (const IoResult restored = restoreNames(opened, unpackedFolder); !restored.ok())
         return failed(restored.message());
-    return moveIntoPlace(opened, unpackedFolder, folders.workFolder(prefix));
+    return moveIntoPlace(opened, unpackedFolder, folders.workFolder(prefix),
+                         folders.generatedFilesRecord(prefix));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "generator/addresshint.h"
 #include "generator/directorynames.h"
 #include "generator/editorscript.h"
+#include "generator/generatedfiles.h"
 #include "generator/pluginfile.h"
 #include "generator/pluginheader.h"
 #include "generator/publishedimages.h"
@@ -58,10 +59,14 @@ public:
     Run(const PluginRequest& request, const AppFolders& folders, ProgressReport& progress,
         const StopRequest& stop)
         : m_request(request), m_folders(folders), m_progress(progress), m_stop(stop),
-          m_workFolder(folders.workFolder(request.prefix))
+          m_workFolder(folders.workFolder(request.prefix)),
+          m_generated(m_workFolder, folders.generatedFilesRecord(request.prefix))
     {
     }
 
+    // Before anything is written: no file of the user's stands where a
+    // generated one goes.
+    IoResult checkWorkFolder();
     IoResult writeMainPluginFile();
     IoResult writeReadme();
     // The editor script's template is read before the stylesheet is written,
@@ -77,6 +82,7 @@ public:
     // Runs while the group lists are still whole: the icon may be drawn from
     // the first image.
     IoResult writeIcon();
+    IoResult drawIcon();
     IoResult copyTemplateIcon();
     IoResult publishFiles();
 
@@ -100,6 +106,7 @@ private:
     ProgressReport& m_progress;
     const StopRequest& m_stop;
     const QString m_workFolder;
+    GeneratedFiles m_generated;
     TextBuffer m_pluginPhp;
     TextBuffer m_branding;
     TextBuffer m_buttonsJs;
@@ -143,6 +150,8 @@ IoResult Run::save(const TextBuffer& buffer, const QString& fileName)
 {
     if (IoResult saved = SaveTextFile(buffer, m_workFolder + u'/' + fileName); !saved.ok())
         return saved;
+    if (IoResult noted = m_generated.noteWritten(fileName); !noted.ok())
+        return noted;
     publish(fileName, fileName);
     return IoResult::success();
 }
@@ -161,6 +170,11 @@ IoResult Run::checkHeaderFits(const QString& header) const
         QStringLiteral("The plugin header does not fit in the first 8 KiB of plugin.php, which "
                        "is all that WordPress reads: the %1 is too long")
             .arg(LongestHeaderField(m_request)));
+}
+
+IoResult Run::checkWorkFolder()
+{
+    return m_generated.check();
 }
 
 IoResult Run::writeMainPluginFile()
@@ -338,7 +352,10 @@ IoResult Run::writeEditorScript()
             m_request.directoryNames ? &m_publishedMediaPreviews : &m_previews.mediaPreviews,
         .publishedFolders = m_request.directoryNames ? &m_publishedFolders : nullptr,
         .publishedFiles = m_request.directoryNames ? &m_publishedFiles : nullptr};
-    return WriteEditorScript(m_workFolder + u'/' + kButtonsJs, script);
+    if (IoResult written = WriteEditorScript(m_workFolder + u'/' + kButtonsJs, script);
+        !written.ok())
+        return written;
+    return m_generated.noteWritten(kButtonsJs);
 }
 
 // The buttons show the icon the user chose, else one drawn from the
@@ -348,6 +365,13 @@ IoResult Run::writeEditorScript()
 // preview, which is already twice the icon's size: decoding a photo or a
 // scan whole for 40 pixels would take more memory than all the previews.
 IoResult Run::writeIcon()
+{
+    if (IoResult written = drawIcon(); !written.ok())
+        return written;
+    return m_generated.noteWritten(kIcon);
+}
+
+IoResult Run::drawIcon()
 {
     const QString target = m_workFolder + u'/' + kIcon;
     if (!m_request.iconFile.isEmpty())
@@ -470,9 +494,9 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
     Run run(published, folders, progress, stop);
     progress.stage(QStringLiteral("writing the plugin's files"));
     for (IoResult (Run::*step)() :
-         {&Run::writeMainPluginFile, &Run::writeReadme, &Run::loadEditorScript,
-          &Run::writeStylesheet, &Run::listImageGroups, &Run::makePreviews, &Run::nameForDirectory,
-          &Run::writeEditorScript, &Run::writeIcon, &Run::publishFiles}) {
+         {&Run::checkWorkFolder, &Run::writeMainPluginFile, &Run::writeReadme,
+          &Run::loadEditorScript, &Run::writeStylesheet, &Run::listImageGroups, &Run::makePreviews,
+          &Run::nameForDirectory, &Run::writeEditorScript, &Run::writeIcon, &Run::publishFiles}) {
         if (IoResult done = (run.*step)(); !done.ok())
             return stop.requested() ? GenerationOutcome{.status = Status::Stopped}
                                     : failed(done.message());

@@ -1,5 +1,6 @@
 #include "generator/publishedimages.h"
 
+#include "generator/generatedfiles.h"
 #include "previews/previews.h"
 #include "scan/folderlisting.h"
 #include "scan/publishablename.h"
@@ -15,12 +16,6 @@ QString unreadableNameReason()
 }
 
 } // namespace
-
-bool IsGeneratedFile(const QString& name)
-{
-    return name == u"plugin.php" || name == u"buttons.js" || name == u"style.css" ||
-           name == u"custom-icon.png" || name == u"readme.txt";
-}
 
 qsizetype PublishedImages::imageCount() const
 {

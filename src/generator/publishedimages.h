@@ -9,11 +9,6 @@
 
 namespace corvane {
 
-// Whether a name at the top of a work folder is one of the files that a
-// generation writes there: plugin.php, buttons.js, style.css, custom-icon.png,
-// readme.txt.
-bool IsGeneratedFile(const QString& name);
-
 struct PublishedGroup
 {
     QString name;

@@ -121,6 +121,11 @@ QString AppFolders::previewManifest(const QString& prefix) const
     return recordsFolder() + u'/' + prefix + u".previews";
 }
 
+QString AppFolders::generatedFilesRecord(const QString& prefix) const
+{
+    return recordsFolder() + u'/' + prefix + u".generated";
+}
+
 IoResult AppFolders::createDataFolders() const
 {
     if (m_portable)

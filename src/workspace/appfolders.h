@@ -55,6 +55,8 @@ public:
     // work folder can stand in for them.
     QString recordsFolder() const;
     QString previewManifest(const QString& prefix) const;
+    // What the last runs wrote at the top of the work folder of prefix.
+    QString generatedFilesRecord(const QString& prefix) const;
 
     // An installed program makes plugin/ and output/ in the user's data folder
     // on first use; a portable folder is used as it is.

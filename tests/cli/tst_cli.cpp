@@ -103,6 +103,7 @@ private slots:
     void failuresExitWithOne();
     void warnsAboutLargeArchives();
     void saysWhatWasLeftOut();
+    void strayReadmeIsNeverReplaced();
     void anotherPluginsArchiveIsKept();
 #ifndef Q_OS_WIN
     // A closed pipe, /dev/full, links, a pipe and names in no encoding.
@@ -314,7 +315,7 @@ void TestCli::saysWhatWasLeftOut()
     const char* last = "G/line\nbreak.txt";
 #endif
     for (const char* name : {"G/a.png", "G/b.svg", "G/c.txt", "G/d.php", "G/e.txt", "G/f.txt",
-                             "G/g.txt", last, "README.txt"})
+                             "G/g.txt", last, "notes.txt"})
         corvane::test::writeFile(images.filePath(QString::fromUtf8(name)), "x");
     const CliRun run = runCli(required(app) << u"--images"_s << images.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -342,6 +343,37 @@ void TestCli::saysWhatWasLeftOut()
     QVERIFY2(none.err.startsWith(u"corvane-cli: The plugin has no image groups"_s) &&
                  none.err.count(u'\n') == 2,
              qPrintable(none.err));
+}
+
+// The user's README.txt beside the groups and the plugin's readme.txt are one
+// file on Windows: the run stops before it writes anything, names the file
+// and says what to do, on every platform alike.
+void TestCli::strayReadmeIsNeverReplaced()
+{
+    corvane::test::TempAppFolder app;
+    writeTemplates(app);
+    QTemporaryDir images;
+    corvane::test::writeFile(images.filePath(u"G/a.png"_s), "x");
+    corvane::test::writeFile(images.filePath(u"README.txt"_s), "my notes");
+    const CliRun run = runCli(required(app) << u"--images"_s << images.path());
+    QCOMPARE(run.exitCode, 1);
+    const QString readme = app.workFolder(kPrefix) + u"/README.txt"_s;
+    QVERIFY2(run.err.contains(QDir::toNativeSeparators(readme)) &&
+                 run.err.contains(u"readme.txt"_s) &&
+                 run.err.contains(u"Rename README.txt or move it away from the image groups"_s),
+             qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    // The work folder this run made is gone again; the images folder is as it was.
+    QVERIFY(!QFileInfo::exists(app.workFolder(kPrefix)));
+    QCOMPARE(corvane::test::readFile(images.filePath(u"README.txt"_s)), "my notes"_ba);
+    QVERIFY(QDir(app.outputFolder()).isEmpty());
+
+    // Moved away, the next run makes the plugin, whose ZIP holds the exact
+    // generated name (the archive check compares the names asked for).
+    QVERIFY(QFile::remove(images.filePath(u"README.txt"_s)));
+    const CliRun again = runCli(required(app) << u"--images"_s << images.path());
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY(QDir(app.workFolder(kPrefix)).entryList(QDir::Files).contains(u"readme.txt"_s));
 }
 
 void TestCli::anotherPluginsArchiveIsKept()

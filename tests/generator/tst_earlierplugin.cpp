@@ -106,6 +106,7 @@ private slots:
     void chosenIconStaysChosen_data();
     void chosenIconStaysChosen();
     void zipBesideItsWorkFolderKeepsIt();
+    void olderZipRestoredAfterALaterVersion();
     void workFolderOpens_data();
     void workFolderOpens();
     void workFolderNeverGenerated();
@@ -238,6 +239,30 @@ void TestEarlierPlugin::zipRestoresAWorkFolderThatIsGone()
     QCOMPARE(outcome.status, GenerationOutcome::Status::Done);
     QCOMPARE(outcome.archivePath, made.zip);
     QVERIFY(outcome.keptArchive.isEmpty());
+}
+
+// The record of what version 1.5 wrote speaks of files that are gone with
+// its work folder: the files restored from version 1.0's ZIP are Corvane's,
+// and the next version is made from them.
+void TestEarlierPlugin::olderZipRestoredAfterALaterVersion()
+{
+    Made made;
+    QTemporaryDir kept;
+    const QString older = kept.filePath(u"version 1.0.zip"_s);
+    QVERIFY(QFile::copy(made.zip, older));
+    PluginRequest later = versionOne();
+    later.version = u"1.5"_s;
+    QCOMPARE(GeneratePlugin(later, made.folders, made.runner).status,
+             GenerationOutcome::Status::Done);
+    QVERIFY(QDir(made.work).removeRecursively());
+
+    const EarlierPlugin opened = OpenEarlierPlugin(older, made.folders, made.runner);
+    QCOMPARE(opened.status, Status::Opened);
+    QCOMPARE(opened.workFolder, WorkFolder::Restored);
+    PluginRequest next = opened.request;
+    next.version = u"1.1"_s;
+    const GenerationOutcome outcome = GeneratePlugin(next, made.folders, made.runner);
+    QVERIFY2(outcome.status == GenerationOutcome::Status::Done, qPrintable(outcome.message));
 }
 
 void TestEarlierPlugin::zipBesideItsWorkFolderKeepsIt()

@@ -79,6 +79,15 @@ QString workText(const test::TempAppFolder& app, const QString& name)
     return QString::fromUtf8(test::readFile(app.workFolder(kPrefix) + u'/' + name));
 }
 
+// Every file under folder with its bytes (a link's as it reads).
+QHash<QString, QByteArray> snapshot(const QString& folder)
+{
+    QHash<QString, QByteArray> files;
+    for (const QString& file : test::FilesUnder(folder))
+        files.insert(file, test::readFile(folder + u'/' + file));
+    return files;
+}
+
 QStringList askedFor(const test::FakeProcessRunner& runner)
 {
     QStringList names = runner.askedNames;
@@ -166,6 +175,10 @@ private slots:
     void rerunLeavesNoStaleEntries();
     void anotherPluginOfTheSameNameKeepsItsArchive();
     void iconOfItsOwn();
+    void usersFilesAreNeverReplaced_data();
+    void usersFilesAreNeverReplaced();
+    void ownFilesAreReplaced_data();
+    void ownFilesAreReplaced();
 };
 
 void TestPipeline::fillsEveryFileInOrder()
@@ -747,12 +760,14 @@ void TestPipeline::fullDiskKeepsTheOlderFiles()
     writeFixtureTemplates(app);
     installArchiverStandIn(app);
     const QString work = app.workFolder(kPrefix);
-    for (const char* file : {"plugin.php", "style.css", "buttons.js"})
-        test::writeFile(work + u'/' + QString::fromLatin1(file), "older");
+    QVERIFY(QDir().mkpath(work));
+    test::FakeProcessRunner runner;
+    QCOMPARE(GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner).status, Status::Done);
+    runner.calls.clear();
+    const QHash<QString, QByteArray> older = snapshot(work);
     // A plugin.php larger than the files that the process may still write.
     app.writeTemplate(u"plugin.php"_s,
                       "<?php\r\n#PLUGIN_HEADER#\r\n// " + QByteArray(64 * 1024, 'x'));
-    test::FakeProcessRunner runner;
 
     GenerationOutcome outcome;
     {
@@ -762,9 +777,7 @@ void TestPipeline::fullDiskKeepsTheOlderFiles()
     QCOMPARE(outcome.status, Status::Failed);
     QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(work + u"/plugin.php"_s)),
              qPrintable(outcome.message));
-    for (const char* file : {"plugin.php", "style.css", "buttons.js"})
-        QCOMPARE(test::readFile(work + u'/' + QString::fromLatin1(file)), "older"_ba);
-    QCOMPARE(QDir(work).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QCOMPARE(snapshot(work), older);
     QVERIFY(runner.calls.isEmpty());
 }
 #endif
@@ -910,6 +923,128 @@ void TestPipeline::iconOfItsOwn()
     QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(request.iconFile)),
              qPrintable(outcome.message));
     QCOMPARE(QImage(icon).pixelColor(20, 20), QColor(Qt::blue)); // the older icon stays
+}
+
+enum class UsersEntry { File, ChangedAfterARun, Folder, Link };
+
+// A file of the user's where a generated one goes refuses the run before
+// anything is written, naming it: the same name in another letter case
+// (one file on Windows, a second near-same name in the ZIP elsewhere), a
+// file Corvane did not write, or one changed since it did; a folder or a
+// link of that name too (a link would have the plugin's file written
+// wherever it points).
+void TestPipeline::usersFilesAreNeverReplaced_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<UsersEntry>("entry");
+    QTest::newRow("README.txt") << u"README.txt"_s << UsersEntry::File;
+    QTest::newRow("Plugin.PHP") << u"Plugin.PHP"_s << UsersEntry::File;
+    QTest::newRow("readme.txt of the user's") << u"readme.txt"_s << UsersEntry::File;
+    QTest::newRow("plugin.php of the user's") << u"plugin.php"_s << UsersEntry::File;
+    QTest::newRow("style.css changed after a run")
+        << u"style.css"_s << UsersEntry::ChangedAfterARun;
+    QTest::newRow("custom-icon.png changed after a run")
+        << u"custom-icon.png"_s << UsersEntry::ChangedAfterARun;
+    QTest::newRow("a folder named buttons.js") << u"buttons.js"_s << UsersEntry::Folder;
+#ifndef Q_OS_WIN
+    QTest::newRow("a link named plugin.php") << u"plugin.php"_s << UsersEntry::Link;
+#endif
+}
+
+void TestPipeline::usersFilesAreNeverReplaced()
+{
+    QFETCH(QString, name);
+    QFETCH(UsersEntry, entry);
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    test::FakeProcessRunner runner;
+    const QString work = app.workFolder(kPrefix);
+    test::writeFile(work + u"/G/a.png"_s, "img");
+    QTemporaryDir outside;
+    switch (entry) {
+    case UsersEntry::File:
+        test::writeFile(work + u'/' + name, "the user's own");
+        break;
+    case UsersEntry::ChangedAfterARun:
+        QCOMPARE(GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner).status,
+                 Status::Done);
+        runner.calls.clear();
+        QVERIFY(QFile::remove(app.outputFolder() + u"/bob's pack.zip"_s));
+        test::writeFile(work + u'/' + name, "the user's own");
+        break;
+    case UsersEntry::Folder:
+        test::writeFile(work + u'/' + name + u"/inside.txt"_s, "the user's own");
+        break;
+    case UsersEntry::Link:
+        test::writeFile(outside.filePath(u"mine.php"_s), "the user's own");
+        QVERIFY(QFile::link(outside.filePath(u"mine.php"_s), work + u'/' + name));
+        break;
+    }
+    const QHash<QString, QByteArray> before = snapshot(work);
+
+    PluginRequest request = sampleRequest();
+    request.version = u"2.0"_s;
+    const GenerationOutcome outcome = GeneratePlugin(request, AppFolders(app.path()), runner);
+    QCOMPARE(outcome.status, Status::Failed);
+    QVERIFY2(outcome.message.contains(QDir::toNativeSeparators(work + u'/' + name)) &&
+                 outcome.message.contains(u"move it away from the image groups"_s),
+             qPrintable(outcome.message));
+    QCOMPARE(snapshot(work), before);
+    QCOMPARE(test::readFile(outside.filePath(u"mine.php"_s)),
+             entry == UsersEntry::Link ? "the user's own"_ba : QByteArray());
+    QVERIFY(runner.calls.isEmpty());
+    QVERIFY(QDir(app.outputFolder()).isEmpty());
+}
+
+enum class EarlierRun { Finished, BeforeRecords, FailedHalfWay };
+
+// The files Corvane wrote itself are replaced by the next run: after a
+// finished run, in a work folder of a Corvane that kept no record (or one
+// restored from a ZIP: all five files there), and after a run that failed
+// once two of them were written.
+void TestPipeline::ownFilesAreReplaced_data()
+{
+    QTest::addColumn<EarlierRun>("earlier");
+    QTest::newRow("after a finished run") << EarlierRun::Finished;
+    QTest::newRow("no record of them") << EarlierRun::BeforeRecords;
+    QTest::newRow("after a run that failed half-way") << EarlierRun::FailedHalfWay;
+}
+
+void TestPipeline::ownFilesAreReplaced()
+{
+    QFETCH(EarlierRun, earlier);
+    test::TempAppFolder app;
+    writeFixtureTemplates(app);
+    installArchiverStandIn(app);
+    test::FakeProcessRunner runner;
+    const QString work = app.workFolder(kPrefix);
+    const QString record = AppFolders(app.path()).generatedFilesRecord(kPrefix);
+    test::writeFile(work + u"/G/a.png"_s, "img");
+
+    if (earlier == EarlierRun::FailedHalfWay)
+        QVERIFY(QFile::remove(app.path() + u"/template/buttons.js"_s));
+    const Status first = GeneratePlugin(sampleRequest(), AppFolders(app.path()), runner).status;
+    QCOMPARE(first, earlier == EarlierRun::FailedHalfWay ? Status::Failed : Status::Done);
+    if (earlier == EarlierRun::FailedHalfWay) {
+        QCOMPARE(workFiles(app), (QStringList{u"plugin.php"_s, u"readme.txt"_s}));
+        writeFixtureTemplates(app);
+    }
+    if (earlier == EarlierRun::BeforeRecords)
+        QVERIFY(QFile::remove(record));
+
+    PluginRequest request = sampleRequest();
+    request.version = u"2.0"_s;
+    const GenerationOutcome next = GeneratePlugin(request, AppFolders(app.path()), runner);
+    QVERIFY2(next.status == Status::Done, qPrintable(next.message));
+    QVERIFY(workText(app, u"readme.txt"_s).contains(u"Stable tag: 2.0"_s));
+    QVERIFY(next.leftOut.isEmpty());
+    QVERIFY(QFileInfo(record).isFile());
+
+    // The record now holds all five: a third run needs no guess.
+    test::writeFile(work + u"/readme.txt"_s, "the user's own");
+    QCOMPARE(GeneratePlugin(request, AppFolders(app.path()), runner).status, Status::Failed);
+    QCOMPARE(test::readFile(work + u"/readme.txt"_s), "the user's own"_ba);
 }
 
 QTEST_GUILESS_MAIN(TestPipeline)

@@ -1,0 +1,147 @@
+#include "generator/generatedfiles.h"
+
+#include "textutil/textfile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+#include <utility>
+
+namespace corvane {
+
+namespace {
+
+// The SHA-256 of a file's content; none when it cannot be read.
+std::optional<QByteArray> digestOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return hash.result().toHex();
+}
+
+QString moveIt(const QString& entry)
+{
+    return QStringLiteral("Rename %1 or move it away from the image groups, then generate again")
+        .arg(entry);
+}
+
+} // namespace
+
+const QStringList& GeneratedFileNames()
+{
+    static const QStringList names{QStringLiteral("plugin.php"), QStringLiteral("buttons.js"),
+                                   QStringLiteral("style.css"), QStringLiteral("custom-icon.png"),
+                                   QStringLiteral("readme.txt")};
+    return names;
+}
+
+bool IsGeneratedFile(const QString& name)
+{
+    return GeneratedFileNames().contains(name);
+}
+
+GeneratedFiles::GeneratedFiles(QString workFolder, QString recordFile)
+    : m_workFolder(std::move(workFolder)), m_recordFile(std::move(recordFile))
+{
+}
+
+QString GeneratedFiles::path(const QString& name) const
+{
+    return m_workFolder + u'/' + name;
+}
+
+IoResult GeneratedFiles::check()
+{
+    m_digests.clear();
+    const bool recorded = QFileInfo::exists(m_recordFile);
+    if (recorded) {
+        QString text;
+        if (IoResult read = ReadTextFile(m_recordFile, text); !read.ok())
+            return read;
+        for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
+            line = line.trimmed();
+            const qsizetype space = line.indexOf(u' ');
+            if (space > 0)
+                m_digests.insert(line.sliced(space + 1).toString(), line.first(space).toLatin1());
+        }
+    }
+
+    const QStringList entries =
+        QDir(m_workFolder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    qsizetype generatedThere = 0;
+    for (const QString& name : GeneratedFileNames())
+        generatedThere += entries.contains(name) ? 1 : 0;
+    const bool allThere = generatedThere == GeneratedFileNames().size();
+
+    for (const QString& entry : entries) {
+        for (const QString& name : GeneratedFileNames()) {
+            if (entry.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString shown = DisplayPath(path(entry));
+            if (entry != name) {
+                return IoResult::failure(
+                    QStringLiteral("The work folder holds %1, whose name differs from the "
+                                   "plugin's own %2 only in letter case: on Windows the two are "
+                                   "one file, which the plugin's would replace. %3")
+                        .arg(shown, name, moveIt(entry)));
+            }
+            const QFileInfo info(path(entry));
+            if (info.isSymLink() || !info.isFile()) {
+                return IoResult::failure(
+                    QStringLiteral("The work folder holds %1, which is %2, where the plugin's own "
+                                   "file of that name goes. %3")
+                        .arg(shown,
+                             info.isSymLink() ? QStringLiteral("a link")
+                                              : QStringLiteral("no regular file"),
+                             moveIt(entry)));
+            }
+            const std::optional<QByteArray> digest = digestOf(info.filePath());
+            const bool ours = digest && (recorded ? *digest == m_digests.value(name) : allThere);
+            if (!ours) {
+                return IoResult::failure(
+                    QStringLiteral("The work folder holds %1, which Corvane did not write (or "
+                                   "which was changed since): the plugin's own %2 would replace "
+                                   "it. %3")
+                        .arg(shown, name, moveIt(entry)));
+            }
+            // Taken as Corvane's, so recorded as such with the next file written.
+            m_digests.insert(name, *digest);
+        }
+    }
+    return IoResult::success();
+}
+
+IoResult GeneratedFiles::noteWritten(const QString& name)
+{
+    const std::optional<QByteArray> digest = digestOf(path(name));
+    if (!digest) {
+        return IoResult::failure(
+            QStringLiteral("Cannot read %1 back after writing it").arg(DisplayPath(path(name))));
+    }
+    m_digests.insert(name, *digest);
+    return saveRecord();
+}
+
+IoResult GeneratedFiles::saveRecord() const
+{
+    QByteArray text;
+    for (auto it = m_digests.cbegin(); it != m_digests.cend(); ++it) {
+        if (GeneratedFileNames().contains(it.key()))
+            text += it.value() + ' ' + it.key().toUtf8() + '\n';
+    }
+    if (!QDir().mkpath(QFileInfo(m_recordFile).path())) {
+        return IoResult::failure(QStringLiteral("Cannot create the folder %1")
+                                     .arg(DisplayPath(QFileInfo(m_recordFile).path())));
+    }
+    return SaveFileAtomically(m_recordFile, text);
+}
+
+} // namespace corvane
