@@ -225,7 +225,7 @@ const hostile = {
     },
   ],
   strays: [
-    { path: 'README.txt', bytes: 'Put one folder per group here.' },
+    { path: 'notes.txt', bytes: 'Put one folder per group here.' },
     { path: '#REPEATER_IMAGE_ROW#/stray.php', bytes: '<?php echo "stray code ran";' },
     { path: '#REPEATER_IMAGE_ROW#/logo.svg', bytes: '<svg xmlns="http://www.w3.org/2000/svg" onload="alert(1)"/>' },
     { path: '#DIRNAME_FIRST_UCASE#/nested/inner.png', bytes: 'not published' },
