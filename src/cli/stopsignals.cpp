@@ -7,7 +7,10 @@
 #include <csignal>
 #include <cstring>
 #ifdef Q_OS_WIN
+#include <cwchar>
 #include <io.h>
+#include <iterator>
+#include <string>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -26,12 +29,32 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 char g_stopping[128];
 std::size_t g_stoppingSize = 0;
 
+#ifdef Q_OS_WIN
+// A console shows the line's letters as they are only when it is given them
+// as UTF-16; a file or pipe gets UTF-8, as every other line of corvane-cli's.
+wchar_t g_stoppingWide[64];
+DWORD g_stoppingWideSize = 0;
+bool g_stderrIsConsole = false;
+#endif
+
 void prepareStoppingLine()
 {
     // On a terminal the line starts afresh, after the "^C" the terminal
     // echoed or a progress line.
-    const QByteArray line = (StandardErrorIsTerminal() ? QByteArrayLiteral("\n") : QByteArray()) +
-                            QStringLiteral("corvane-cli: Stopping…\n").toLocal8Bit();
+    const QString text = (StandardErrorIsTerminal() ? QStringLiteral("\n") : QString()) +
+                         QStringLiteral("corvane-cli: Stopping…\n");
+#ifdef Q_OS_WIN
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    g_stderrIsConsole =
+        error != nullptr && error != INVALID_HANDLE_VALUE && GetConsoleMode(error, &mode);
+    const std::wstring wide = text.toStdWString();
+    g_stoppingWideSize = static_cast<DWORD>(std::min(std::size(g_stoppingWide), wide.size()));
+    std::wmemcpy(g_stoppingWide, wide.data(), g_stoppingWideSize);
+    const QByteArray line = text.toUtf8();
+#else
+    const QByteArray line = text.toLocal8Bit();
+#endif
     g_stoppingSize = std::min(sizeof g_stopping, static_cast<std::size_t>(line.size()));
     std::memcpy(g_stopping, line.constData(), g_stoppingSize);
 }
@@ -55,7 +78,13 @@ extern "C" void onStopSignal(int number)
     // Said at once: ending the archiver and cleaning up may take a moment.
     if (first) {
 #ifdef Q_OS_WIN
-        _write(2, g_stopping, static_cast<unsigned>(g_stoppingSize));
+        if (g_stderrIsConsole) {
+            DWORD written = 0;
+            WriteConsoleW(GetStdHandle(STD_ERROR_HANDLE), g_stoppingWide, g_stoppingWideSize,
+                          &written, nullptr);
+        } else {
+            _write(2, g_stopping, static_cast<unsigned>(g_stoppingSize));
+        }
 #else
         [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, g_stopping, g_stoppingSize);
 #endif

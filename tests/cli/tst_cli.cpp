@@ -528,6 +528,9 @@ void TestCli::consoleControlCleansUp()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
     const QString err = QString::fromUtf8(process.readAllStandardError());
+    // Told at once, in UTF-8 as every other line to a pipe (not in the ANSI
+    // code page, which has no "…" or writes it as another byte).
+    QVERIFY2(err.contains(u"corvane-cli: Stopping…\r\n"_s), qPrintable(err));
     QVERIFY2(err.contains(u"Stopped by Ctrl+C"_s), qPrintable(err));
     QVERIFY(process.readAllStandardOutput().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(corvane::test::processGone(archiverPid), 10000);
