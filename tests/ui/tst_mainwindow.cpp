@@ -700,8 +700,11 @@ void TestMainWindow::addImagesFailureKeepsTheWindow_data()
     QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("cause");
 
-    // Not made to run on Windows yet: there Add Images shows no message when
-    // plugin/ is gone (under Wine; not yet looked into).
+    // Not on Windows: the window watches plugin/, and a folder removed while a
+    // program holds it open stays until it is let go (under Wine the removal
+    // never completes, and Add Images makes the work folder inside it). A
+    // Windows counterpart needs the window to let go of a watched folder that
+    // is removed.
 #ifndef Q_OS_WIN
     QTest::newRow("no plugin folder") << true << true << u"plugin"_s << u"does not exist"_s;
 #endif
