@@ -233,7 +233,9 @@ void TestCliRun::policy_data()
 
     const Archiver ok = Archiver::Succeeds;
     const QString stopped = u"Stopped by SIGTERM; nothing was published"_s;
+#ifndef Q_OS_WIN
     const QString notCopied = u"Not copied from the images folder (1): \"link.png\""_s;
+#endif
     const QString noGroups = u"The plugin has no image groups"_s;
     // Every plugin made says how to make its next version.
     const QString givenPrefix = u"The plugin's prefix is plugin_777: give --prefix plugin_777"_s;
@@ -248,9 +250,12 @@ void TestCliRun::policy_data()
     QTest::newRow("a new prefix is drawn")
         << Images::Groups << false << false << true << ok << false << false << 0 << true
         << QStringList{drawnPrefix} << true;
+#ifndef Q_OS_WIN
+    // A symbolic link; on Windows QFile::link makes a shortcut, an ordinary file.
     QTest::newRow("what was not copied is said")
         << Images::WithLink << false << true << true << ok << false << false << 0 << true
         << QStringList{notCopied, givenPrefix} << true;
+#endif
     QTest::newRow("incomplete request")
         << Images::Groups << false << true << false << ok << false << false << kCliRefused << false
         << QStringList{u"Please complete all fields."_s} << false;

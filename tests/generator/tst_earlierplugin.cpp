@@ -352,7 +352,10 @@ void TestEarlierPlugin::whatCorvaneDidNotMakeIsRefused_data()
         << u"no plugin.php"_s << u"holds no plugin_5/plugin.php"_s;
     QTest::newRow("ZIP of a foreign plugin.php") << u"foreign zip"_s << u"not one that Corvane"_s;
     QTest::newRow("ZIP that climbs out") << u"climbing"_s << u"\"..\" segment"_s;
+#ifndef Q_OS_WIN
+    // The ZIP is packed from a symbolic link, which QFile::link makes only off Windows.
     QTest::newRow("ZIP with a link") << u"link"_s << u"symbolic link"_s;
+#endif
     QTest::newRow("text called .zip") << u"text"_s << u"no ZIP archive"_s;
     QTest::newRow("folder of another name") << u"folder name"_s << u"its name is not"_s;
     QTest::newRow("folder with a foreign plugin.php")

@@ -45,7 +45,10 @@ private slots:
     void stoppedOrFailedCopyLeavesTheWorkFolder();
     void leftoverOfAKilledCopyIsCleared();
     void previewFolderOutlivesAMirror();
+#ifndef Q_OS_WIN
+    // Symbolic links; on Windows QFile::link makes a shortcut, an ordinary file.
     void linksAreNeverFollowed();
+#endif
 };
 
 void TestGroupCopy::groupsComeInWhole_data()
@@ -168,6 +171,7 @@ void TestGroupCopy::previewFolderOutlivesAMirror()
     QCOMPARE(test::readFile(f.work + u"/corvane-previews/Arrows/left.png.png"_s), "preview"_ba);
 }
 
+#ifndef Q_OS_WIN
 void TestGroupCopy::linksAreNeverFollowed()
 {
     Fixture f;
@@ -183,6 +187,7 @@ void TestGroupCopy::linksAreNeverFollowed()
     QVERIFY(!QFileInfo::exists(f.work + u"/Linked"_s));
     QCOMPARE(test::readFile(elsewhere.filePath(u"secret.png"_s)), "secret"_ba);
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestGroupCopy)
 #include "tst_groupcopy.moc"
