@@ -7,8 +7,9 @@ Benchmark), the whole corvane-cli run, 7za alone on the same finished work
 folder and cat of every image (the read floor). Then, for the targets of
 bench/targets.json: the instructions of whole runs (callgrind), the copy of an
 images folder, a run stopped by SIGINT during its previews, the memory of
-previews of large grey PNGs, and the window's start-up against an empty Qt
-Widgets window under Xvfb. --quick does all of it on small libraries, to check
+previews of large grey PNGs, the window's start-up against an empty Qt
+Widgets window under Xvfb, and corvane-cli.exe under Wine against 7za.exe
+(when make windows has made the portable ZIP). --quick does all of it on small libraries, to check
 the harness itself.
 """
 import argparse
@@ -27,9 +28,10 @@ from previewmemory import measure_preview_memory
 from report import machine, report, write_results
 from startup import measure_startup
 from stopping import measure_stop
+from windows import measure_wine, windows_zip
 
 HERE = Path(__file__).resolve().parent
-MEASUREMENTS = ["copy", "instructions", "stop", "preview-memory", "startup"]
+MEASUREMENTS = ["copy", "instructions", "stop", "preview-memory", "startup", "wine"]
 
 
 def parse_args():
@@ -79,6 +81,11 @@ def measure_all(args, build, scratch, figures, rows):
         "stop": targets.wanted(rows, "stop_time", quick),
         "preview-memory": targets.wanted(rows, "previews_peak_rss", quick),
     }
+    wine = targets.wanted(rows, "wine_over_7za", quick)
+    if "wine" not in args.skip and wine and windows_zip() is None:
+        figures.skipped["wine"] = "needs make windows (build/windows/ holds no portable ZIP)"
+    if "wine" in args.skip or "wine" in figures.skipped:
+        wine = []
     for name in args.skip:
         figures.skipped[name] = f"left out (--skip {name})"
         special.pop(name, None)
@@ -108,6 +115,9 @@ def measure_all(args, build, scratch, figures, rows):
         log(f"measuring the memory of the previews of {library.label}")
         figures.preview_memory[library.label] = measure_preview_memory(
             build, work, library, min(args.rounds, 3), scratch)
+    for library in wine:
+        log(f"timing corvane-cli.exe under Wine against 7za.exe on {library.label}")
+        figures.wine[library.label] = measure_wine(library, min(args.rounds, 5))
     if "startup" not in args.skip:
         log("measuring the window start-up")
         figures.startup = measure_startup(build, args.startup_rounds, scratch)

@@ -29,6 +29,7 @@ class Figures:
     instructions: dict = field(default_factory=dict)  # InstructionCount
     stops: dict = field(default_factory=dict)  # StopResult
     preview_memory: dict = field(default_factory=dict)  # PreviewMemoryResult
+    wine: dict = field(default_factory=dict)  # WineResult
     startup: dict = None  # {"empty": [seconds], "corvane": [seconds]}
     skipped: dict = field(default_factory=dict)  # measurement → why it did not run
 
@@ -167,9 +168,18 @@ def copy_over_cp(figures, libraries):
     return alone / cp, f"{copy.files:,} files: {alone * 1000:.0f} ms against {cp * 1000:.0f} ms"
 
 
+def wine_over_7za(figures, libraries):
+    _skipped(figures, "wine")
+    result = _result(figures.wine, libraries[0], "Wine")
+    return result.ratio, (f"{result.whole_seconds:.2f} s against {result.alone_seconds:.2f} s, "
+                          f"medians of {result.rounds} rounds; rounds "
+                          f"{result.low:.2f}–{result.high:.2f}")
+
+
 MEASURES = {f.__name__: f for f in (instructions_growth, own_peak_rss, startup_ratio,
                                     whole_over_7za, stop_time, previews_peak_rss,
-                                    generation_growth, no_quadratic_step, copy_over_cp)}
+                                    generation_growth, no_quadratic_step, copy_over_cp,
+                                    wine_over_7za)}
 
 
 def amount(value, unit):

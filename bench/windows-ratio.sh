@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # corvane-cli.exe under Wine against 7za.exe alone, on the same library, as a
 # ratio: what a whole Windows generation costs beyond packing its files.
-#   bench/windows-ratio.sh [GROUPS IMAGES [ROUNDS]]     (default 8 500 5)
+#   bench/windows-ratio.sh [GROUPS IMAGES [ROUNDS [KIND]]]     (default 8 500 5 noise)
 # Needs `make windows` (the portable ZIP in build/windows/). Both programs run
 # from the unzipped folder in one private Wine prefix, with a wineserver kept
 # running, so that each figure holds one Wine start-up; the rounds alternate
@@ -10,7 +10,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-groups=${1:-8} images=${2:-500} rounds=${3:-5}
+groups=${1:-8} images=${2:-500} rounds=${3:-5} kind=${4:-noise}
 version=$(sed -n 's/^project(Corvane VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 zip=$root/build/windows/Corvane-$version-windows-x64.zip
 [ -f "$zip" ] || { echo "windows-ratio: $zip is missing (make windows)" >&2; exit 1; }
@@ -22,7 +22,7 @@ mkdir -p "$work"
 app=$work/Corvane
 prefix=plugin_770000001
 folder=$app/plugin/$prefix
-python3 "$here/makelibrary.py" "$folder" "$groups" "$images" >/dev/null
+python3 "$here/makelibrary.py" --kind "$kind" "$folder" "$groups" "$images" >/dev/null
 
 export WINEPREFIX=$work/wineprefix WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineboot -i >/dev/null 2>&1

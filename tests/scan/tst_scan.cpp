@@ -36,7 +36,10 @@ private slots:
     void imageExtensions_data();
     void imageExtensions();
     void groupFilesOfMissingFolder();
+#ifndef Q_OS_WIN
+    // Names of bytes that are no UTF-8; a Windows name is UTF-16 text.
     void namesThatAreNotText();
+#endif
     void contentFormats_data();
     void contentFormats();
     void namesPublishedAsTheyAre_data();
@@ -143,6 +146,7 @@ void TestScan::workFolderWithoutGroups()
     QCOMPARE(ListWorkFolder(work.filePath(u"missing/"_s)).groups, QStringList());
 }
 
+#ifndef Q_OS_WIN
 // Unpacked from an archive of another system, or copied from its disk.
 void TestScan::namesThatAreNotText()
 {
@@ -165,6 +169,7 @@ void TestScan::namesThatAreNotText()
     QCOMPARE(files.names, QStringList{u"ok.png"_s});
     QCOMPARE(files.unreadable, QStringList{u"bad\ufffd.png"_s});
 }
+#endif
 
 void TestScan::imageExtensions_data()
 {
