@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -456,9 +459,17 @@ void TestPreviews::replacedSourceGetsAFreshPreview()
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
     }
-    if (renamedOver)
+    if (renamedOver) {
+#ifdef Q_OS_WIN
+        // Windows' rename() keeps a file that is there; MoveFileEx replaces it.
+        QVERIFY(MoveFileExW(QDir::toNativeSeparators(written).toStdWString().c_str(),
+                            QDir::toNativeSeparators(source).toStdWString().c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+#else
         QVERIFY(std::rename(QFile::encodeName(written).constData(),
                             QFile::encodeName(source).constData()) == 0);
+#endif
+    }
     QCOMPARE(modified(source), time);
 
     const PreviewSet set = work.make();
@@ -583,7 +594,10 @@ void TestPreviews::nothingIsWrittenThroughALink_data()
     QTest::addColumn<QString>("linked");
     QTest::newRow("a link in the place of a preview") << u"photo.jpg.jpg"_s;
     QTest::newRow("a link in the place of a Media tab preview") << u"photo.jpg.240.jpg"_s;
+#ifndef Q_OS_WIN
+    // A link to a folder; on Windows QFile::link makes a shortcut, an ordinary file.
     QTest::newRow("a link in the place of a group's folder") << QString();
+#endif
 }
 
 // Unpacked over a work folder, a pack can put links into the previews folder
@@ -751,8 +765,17 @@ void TestPreviews::imagesBeyondTheDecodeBudget()
 void TestPreviews::longNamesGetPreviewsUnderAShortName()
 {
     Work work;
+    // A name's length is counted in bytes on Linux and in UTF-16 units on Windows
+    // (letters of one unit: Wine, which keeps names in UTF-8 on Linux, holds no
+    // 252 "é" in a name).
+#ifdef Q_OS_WIN
+    const auto length = [](const QString& fileName) { return fileName.size(); };
+    const QString name = QString(248, u'x') + u".jpg"_s;
+#else
+    const auto length = [](const QString& fileName) { return QFile::encodeName(fileName).size(); };
     const QString name = QString(124, u'é') + u".jpg"_s;
-    QCOMPARE(QFile::encodeName(name).size(), 252);
+#endif
+    QCOMPARE(length(name), 252);
     work.put(u"G/"_s + name, encoded(filled(300, 300, Qt::red), "jpeg"));
     work.put(u"G/"_s + name.chopped(4) + u".png"_s, encoded(filled(300, 300, Qt::blue), "png"));
 
@@ -762,7 +785,7 @@ void TestPreviews::longNamesGetPreviewsUnderAShortName()
     QCOMPARE(set.files.size(), 4);
     QCOMPARE(QSet<QString>(set.files.cbegin(), set.files.cend()).size(), 4);
     for (const QString& file : set.files) {
-        QVERIFY2(QFile::encodeName(QFileInfo(file).fileName()).size() <= 255, qPrintable(file));
+        QVERIFY2(length(QFileInfo(file).fileName()) <= 255, qPrintable(file));
         QVERIFY2(QFileInfo::exists(work.path() + u'/' + file), qPrintable(file));
     }
     QVERIFY(isReddish(centreOf(work.path() + u'/' + set.previews.at(0).at(0))));
