@@ -12,9 +12,9 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <chrono>
+#include <QThread>
 #include <filesystem>
-#include <future>
+#include <memory>
 #include <system_error>
 
 namespace corvane {
@@ -197,20 +197,24 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
     // The files are read for their checksums while the archiver reads them
     // too, so that checking the archive's contents adds little to its time.
     // Ended early when the run ends early; the reading is waited for on every
-    // way out.
+    // way out. The reader is a thread that Qt starts, not one of the C++
+    // library's: it makes Qt objects, and Qt adopts a thread it did not
+    // start, which on Windows a watcher thread of Qt's then tracks until it
+    // ends.
     StopRequest endChecksums;
-    std::future<std::vector<FileChecksum>> checksums = std::async(std::launch::async, [&] {
-        return ChecksumFiles(
+    std::vector<FileChecksum> read;
+    const std::unique_ptr<QThread> reader(QThread::create([&] {
+        read = ChecksumFiles(
             request.files.size(),
             [&request](qsizetype i) -> QString {
                 return request.folder + u'/' + request.files.at(i);
             },
             endChecksums);
-    });
+    }));
+    reader->start();
     const auto stopChecksums = qScopeGuard([&] {
         endChecksums.request();
-        if (checksums.valid())
-            checksums.wait();
+        reader->wait();
     });
 
     // 7-Zip adds to an archive that exists; the fresh temporary archive is
@@ -239,11 +243,10 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
             return fail(describeRun(request, result));
     }
 
-    while (checksums.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    while (!reader->wait(QDeadlineTimer(50))) {
         if (stop.requested())
             endChecksums.request();
     }
-    const std::vector<FileChecksum> read = checksums.get();
     const QString wrong =
         CheckArchiveEntries(partial, top, request.files, {read, request.folder, stop.requested()});
     if (!wrong.isEmpty()) {
