@@ -98,7 +98,10 @@ private slots:
     void crc32OfKnownText();
     void namesTooManyForOneCommandLine();
     void realArchiverPacksExactlyTheNames();
+#ifndef Q_OS_WIN
+    // Windows holds no control character in a file name.
     void namesThatZipCannotKeep();
+#endif
     void realArchiverWritesZip64ForManyFiles();
     void longArchiveNames();
     void stoppedArchiverIsEnded();
@@ -520,13 +523,11 @@ void TestArchive::realArchiverPacksExactlyTheNames()
     QCOMPARE(test7z.exitCode(), 0);
 }
 
+#ifndef Q_OS_WIN
 // 7-Zip marks no ASCII name as UTF-8, so a control character is stored as a
 // character of the reader's old code page: the archive is not the one asked for.
 void TestArchive::namesThatZipCannotKeep()
 {
-#ifdef Q_OS_WIN
-    QSKIP("Windows holds no control character in a file name");
-#endif
     QVERIFY2(!sevenZip().isEmpty(), "7za (p7zip-full) is required");
     PackFixture f;
     const QStringList files{u"plugin.php"_s, u"G/line\nbreak.png"_s};
@@ -539,6 +540,7 @@ void TestArchive::namesThatZipCannotKeep()
              qPrintable(result.message()));
     QCOMPARE(test::readFile(f.archive), "older archive"_ba);
 }
+#endif
 
 void TestArchive::realArchiverWritesZip64ForManyFiles()
 {

@@ -186,7 +186,7 @@ void TestImageCopy::overlapThroughABindMount()
     QVERIFY(QDir().mkpath(app + u"/plugin/plugin_1"_s));
     QVERIFY(QDir().mkpath(view));
     if (::unshare(CLONE_NEWNS) != 0)
-        QSKIP("a mount namespace of its own needs CAP_SYS_ADMIN");
+        QFAIL("a mount namespace of its own needs CAP_SYS_ADMIN: run the tests as root");
     QCOMPARE(::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
     QCOMPARE(::mount(QFile::encodeName(app).constData(), QFile::encodeName(view).constData(),
                      nullptr, MS_BIND, nullptr),
