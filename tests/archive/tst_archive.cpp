@@ -13,10 +13,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <thread>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace corvane;
@@ -586,13 +587,17 @@ void TestArchive::stoppedArchiverIsEnded()
     SystemProcessRunner runner;
     StopRequest stop;
     IoResult result = IoResult::success();
-    std::thread run(
-        [&] { result = PackFiles(runner, stop, f.request(archiver, {u"plugin.php"_s})); });
+    // A thread that Qt starts, as the window's runs are: Qt adopts one it did
+    // not start, and on Windows the archiver's process is then watched from
+    // a thread of its own.
+    const std::unique_ptr<QThread> run(QThread::create(
+        [&] { result = PackFiles(runner, stop, f.request(archiver, {u"plugin.php"_s})); }));
+    run->start();
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(archiver + u".pid"_s).size() > 0, 20000);
     const qint64 pid = test::readFile(archiver + u".pid"_s).trimmed().toLongLong();
     const auto asked = std::chrono::steady_clock::now();
     stop.request();
-    run.join();
+    run->wait();
 
     QVERIFY(std::chrono::steady_clock::now() - asked < std::chrono::seconds(5));
     QVERIFY(!result.ok());
