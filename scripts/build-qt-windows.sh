@@ -86,25 +86,10 @@ if is_current; then
     exit 0
 fi
 
-# The same mirror the system uses for Debian itself (as scripts/fetch-wordpress.sh).
-mirror() {
-    local file
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        awk '
-            /^[[:space:]]*$/ { if (uri != "" && suites !~ /-security/) { print uri; exit } uri = ""; suites = ""; next }
-            tolower($1) == "uris:" { uri = $2 }
-            tolower($1) == "suites:" { suites = $0 }
-            END { if (uri != "" && suites !~ /-security/) print uri }
-        ' "$file" | head -n 1
-    done
-    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-        [ -f "$file" ] || continue
-        awk '$1 == "deb" && $0 !~ /-security/ { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' "$file"
-    done
-}
-uri=$(mirror | grep -m 1 . || true)
-uri=${uri:-http://deb.debian.org/debian}
+# The same mirror the system uses for Debian itself.
+# shellcheck source=lib/debian-mirror.sh
+. "$here/lib/debian-mirror.sh"
+uri=$(debian_mirror)
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 [ -f "$keyring" ] || die "$keyring missing (package debian-archive-keyring)"
