@@ -1,11 +1,12 @@
 #include "archive/filechecksum.h"
 
+#include "base/parallelwork.h"
+
 #include <QFile>
 #include <QThread>
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <memory>
 
 namespace corvane {
 
@@ -97,19 +98,7 @@ std::vector<FileChecksum> ChecksumFiles(qsizetype count,
                 checksums[std::size_t(i)] = checksumOf(pathOf(i), buffer, stop);
         }
     };
-    // Threads of their own for one reading, started and joined here: a pool
-    // whose threads outlive their work gains nothing for a single pass, and
-    // under Wine a pooled thread that ended after a large reading has been
-    // seen to crash a later test.
-    const qsizetype threads = std::min(cores, (count + batch - 1) / batch);
-    std::vector<std::unique_ptr<QThread>> helpers;
-    for (qsizetype t = 1; t < threads; ++t) {
-        helpers.emplace_back(QThread::create(work));
-        helpers.back()->start();
-    }
-    work();
-    for (const std::unique_ptr<QThread>& helper : helpers)
-        helper->wait();
+    RunOnThreads(std::min(cores, (count + batch - 1) / batch), work);
     return checksums;
 }
 

@@ -128,7 +128,7 @@ PreviewManifest PreviewManifest::load(const QString& path)
     if (!in.number(magic) || magic != kMagic || !in.name(manifest.m_folderName) ||
         !in.number(folder.device) || !in.number(folder.file) || !in.number(groups))
         return {};
-    folder.exists = true;
+    folder.exists = folder.device != 0 || folder.file != 0;
     for (quint32 g = 0; g < groups; ++g) {
         Group group;
         quint32 count = 0;
@@ -170,7 +170,7 @@ PreviewManifest::Folder PreviewManifest::readFolder(const QString& path)
         !in.number(folder.identity.device) || !in.number(folder.identity.file))
         return {};
     folder.name = name.toString();
-    folder.identity.exists = true;
+    folder.identity.exists = folder.identity.device != 0 || folder.identity.file != 0;
     return folder;
 }
 

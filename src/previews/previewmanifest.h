@@ -60,7 +60,9 @@ public:
     static PreviewManifest load(const QString& path);
 
     // The previews folder that the manifest at path records, read from its
-    // first bytes alone: empty name when there is none to read.
+    // first bytes alone: empty name when there is none to read. A run that
+    // needed no previews folder records the name it would have taken and an
+    // identity that no folder has (exists is false).
     struct Folder
     {
         QString name;

@@ -476,8 +476,9 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
     // fifth of the stage's processor time went to spinning on that lock with
     // 15 threads, on a library of small images). So the stage starts on a few
     // threads, and the first source that has to be decoded brings in every
-    // core.
-    const qsizetype looking = std::min<qsizetype>(threads, 4);
+    // core. Sources on record are only looked at by their status, which
+    // takes no such lock: that look goes on every core from the start.
+    const qsizetype looking = m_previous.isEmpty() ? std::min<qsizetype>(threads, 4) : threads;
     std::atomic<bool> widened{looking == threads};
     widen = [&] {
         if (!widened.exchange(true)) {
@@ -644,8 +645,7 @@ PreviewSet PreviewRun::run()
         QSet<qsizetype> failed;
         for (const JobFailure& failure : failures)
             failed.insert(failure.job);
-        if (folder.exists())
-            set.result = saveManifest(results, failed);
+        set.result = saveManifest(results, failed);
         makePreviewLists();
         return set;
     }
@@ -656,8 +656,10 @@ PreviewSet PreviewRun::run()
     const bool unchanged =
         !m_previous.isEmpty() && m_previous.entryCount() == m_jobs.size() &&
         std::all_of(results.cbegin(), results.cend(), [](const JobResult& r) { return r.reused; });
-    if (set.result.ok() && folder.exists()) {
-        const bool removed = tidy(results, set);
+    // A library without previews is on record too: the next run then looks
+    // at each image's stamp alone instead of opening it for its header.
+    if (set.result.ok()) {
+        const bool removed = folder.exists() && tidy(results, set);
         if (!unchanged || removed)
             set.result = saveManifest(results, {});
     }
@@ -732,9 +734,13 @@ PreviewPlace FindPreviewFolder(const QString& workFolder, const QString& manifes
     for (const auto& [number, name] : std::as_const(candidates)) {
         if (holdsOnlyPreviews(workFolder + u'/' + name)) {
             place.folderName = name;
-            break;
+            return place;
         }
     }
+    // The last run needed no previews folder, and nothing has taken the
+    // name it would have had.
+    place.onRecord = !recorded.name.isEmpty() && !recorded.identity.exists &&
+                     !entryExists(workFolder + u'/' + recorded.name);
     return place;
 }
 

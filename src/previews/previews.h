@@ -70,8 +70,9 @@ struct PreviewPlace
     // The previews folder of an earlier run, a name in the work folder; empty
     // when there is none.
     QString folderName;
-    // The manifest records this very folder: what it says of the previews
-    // there can be trusted.
+    // The manifest records this very folder, or that the last run needed
+    // none and nothing has its name: what it says of the sources and their
+    // previews can be trusted.
     bool onRecord = false;
 };
 

@@ -198,6 +198,7 @@ private slots:
     void undecodableSourcesShowThemselves();
     void contentOfAnotherFormatIsRefused();
     void smallImagesLeaveNoPreviewFolder();
+    void smallImagesAreOnRecord();
     void unchangedSourcesAreReused();
     void replacedSourceGetsAFreshPreview_data();
     void replacedSourceGetsAFreshPreview();
@@ -384,6 +385,46 @@ void TestPreviews::smallImagesLeaveNoPreviewFolder()
     QVERIFY(set.files.isEmpty());
     QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{u"G"_s});
+}
+
+// The next run over a library of small images compares stamps with the
+// record and still sees every change: a source that grew past a preview's
+// edge, one whose content became another format, a group folder that takes
+// the previews folder's name.
+void TestPreviews::smallImagesAreOnRecord()
+{
+    Work work;
+    work.put(u"G/grows.png"_s, encoded(filled(32, 32, Qt::red), "png"));
+    work.put(u"G/turns.png"_s, encoded(filled(32, 20, Qt::red), "png"));
+    work.put(u"G/stays.png"_s, encoded(filled(20, 30, Qt::red), "png"));
+    const PreviewSet first = work.make();
+    QVERIFY2(first.result.ok(), qPrintable(first.result.message()));
+    QVERIFY(QFileInfo(work.manifest()).isFile());
+    QVERIFY(work.place().onRecord);
+    QCOMPARE(first.sizes, (QList<QList<QSize>>{{QSize(32, 32), QSize(20, 30), QSize(32, 20)}}));
+
+    const PreviewSet unchanged = work.make();
+    QCOMPARE(unchanged.sizes, first.sizes);
+    QVERIFY(unchanged.files.isEmpty());
+    QVERIFY(unchanged.refusals.isEmpty());
+
+    work.put(u"G/grows.png"_s, encoded(filled(400, 400, Qt::red), "png"));
+    work.put(u"G/turns.png"_s, encoded(filled(32, 20, Qt::red), "jpeg"));
+    const PreviewSet changed = work.make();
+    QVERIFY2(changed.result.ok(), qPrintable(changed.result.message()));
+    QCOMPARE(changed.files, (QStringList{u"corvane-previews/G/grows.png.png"_s,
+                                         u"corvane-previews/G/grows.png.240.png"_s}));
+    QCOMPARE(changed.refusals.size(), 1);
+    QCOMPARE(changed.refusals.first().file, 2);
+
+    // A user's folder of that name is a group, never taken for the record's.
+    Work other;
+    other.put(u"G/a.png"_s, encoded(filled(32, 32, Qt::red), "png"));
+    QVERIFY(other.make().result.ok());
+    other.put(u"corvane-previews/b.png"_s, encoded(filled(32, 32, Qt::red), "png"));
+    QVERIFY(!other.place().onRecord);
+    QCOMPARE(other.groupNames(), (QStringList{u"corvane-previews"_s, u"G"_s}));
+    QVERIFY(other.make().result.ok());
 }
 
 void TestPreviews::unchangedSourcesAreReused()

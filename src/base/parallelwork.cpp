@@ -1,0 +1,21 @@
+#include "base/parallelwork.h"
+
+#include <QThread>
+#include <memory>
+#include <vector>
+
+namespace corvane {
+
+void RunOnThreads(qsizetype threads, const std::function<void()>& work)
+{
+    std::vector<std::unique_ptr<QThread>> helpers;
+    for (qsizetype t = 1; t < threads; ++t) {
+        helpers.emplace_back(QThread::create(work));
+        helpers.back()->start();
+    }
+    work();
+    for (const std::unique_ptr<QThread>& helper : helpers)
+        helper->wait();
+}
+
+} // namespace corvane
