@@ -25,6 +25,29 @@ std::optional<QByteArray> digestOf(const QString& path)
     return hash.result().toHex();
 }
 
+// A stamp's line in the record: "stamp SIZE:CHANGE NAME". Earlier versions
+// read such a line as the digest of a file of another name, and so pass
+// over it.
+constexpr QStringView kStampMark = u"stamp";
+
+QByteArray stampText(const FileStamp& stamp)
+{
+    return QByteArray::number(stamp.size) + ':' + QByteArray::number(stamp.change);
+}
+
+FileStamp stampFromText(QStringView text)
+{
+    const qsizetype colon = text.indexOf(u':');
+    bool sizeOk = false;
+    bool changeOk = false;
+    FileStamp stamp;
+    if (colon > 0) {
+        stamp.size = text.first(colon).toLongLong(&sizeOk);
+        stamp.change = text.sliced(colon + 1).toULongLong(&changeOk);
+    }
+    return sizeOk && changeOk && stamp.isFile() ? stamp : FileStamp();
+}
+
 QString moveIt(const QString& entry)
 {
     return QStringLiteral("Rename %1 or move it away from the image groups, then generate again")
@@ -59,6 +82,8 @@ QString GeneratedFiles::path(const QString& name) const
 IoResult GeneratedFiles::check()
 {
     m_digests.clear();
+    m_stamps.clear();
+    m_undigested.clear();
     const bool recorded = QFileInfo::exists(m_recordFile);
     if (recorded) {
         QString text;
@@ -67,8 +92,18 @@ IoResult GeneratedFiles::check()
         for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
             line = line.trimmed();
             const qsizetype space = line.indexOf(u' ');
-            if (space > 0)
-                m_digests.insert(line.sliced(space + 1).toString(), line.first(space).toLatin1());
+            if (space <= 0)
+                continue;
+            if (line.first(space) == kStampMark) {
+                const QStringView rest = line.sliced(space + 1);
+                const qsizetype next = rest.indexOf(u' ');
+                if (next > 0) {
+                    if (const FileStamp stamp = stampFromText(rest.first(next)); stamp.isFile())
+                        m_stamps.insert(rest.sliced(next + 1).toString(), stamp);
+                }
+                continue;
+            }
+            m_digests.insert(line.sliced(space + 1).toString(), line.first(space).toLatin1());
         }
     }
 
@@ -103,6 +138,11 @@ IoResult GeneratedFiles::check()
                                               : QStringLiteral("no regular file"),
                              moveIt(entry)));
             }
+            // The very file that was written needs no reading.
+            const FileStamp stamp = ReadFileStamp(info.filePath());
+            if (recorded && stamp.isFile() && m_stamps.value(name) == stamp)
+                continue;
+            m_stamps.remove(name);
             const std::optional<QByteArray> digest = digestOf(info.filePath());
             const bool ours = digest && (recorded ? *digest == m_digests.value(name) : allThere);
             if (!ours) {
@@ -121,12 +161,33 @@ IoResult GeneratedFiles::check()
 
 IoResult GeneratedFiles::noteWritten(const QString& name)
 {
-    const std::optional<QByteArray> digest = digestOf(path(name));
-    if (!digest) {
+    const FileStamp stamp = ReadFileStamp(path(name));
+    if (!stamp.isFile()) {
         return IoResult::failure(
             QStringLiteral("Cannot read %1 back after writing it").arg(DisplayPath(path(name))));
     }
-    m_digests.insert(name, *digest);
+    m_stamps.insert(name, stamp);
+    m_digests.remove(name);
+    if (!m_undigested.contains(name))
+        m_undigested.append(name);
+    return saveRecord();
+}
+
+IoResult GeneratedFiles::recordDigests()
+{
+    for (const QString& name : std::as_const(m_undigested)) {
+        const FileStamp noted = m_stamps.value(name);
+        const std::optional<QByteArray> digest = digestOf(path(name));
+        if (!digest) {
+            return IoResult::failure(QStringLiteral("Cannot read %1 back after writing it")
+                                         .arg(DisplayPath(path(name))));
+        }
+        // Read between two looks at the stamp: what the digest is of is the
+        // file as written.
+        if (ReadFileStamp(path(name)) == noted)
+            m_digests.insert(name, *digest);
+    }
+    m_undigested.clear();
     return saveRecord();
 }
 
@@ -136,6 +197,10 @@ IoResult GeneratedFiles::saveRecord() const
     for (auto it = m_digests.cbegin(); it != m_digests.cend(); ++it) {
         if (GeneratedFileNames().contains(it.key()))
             text += it.value() + ' ' + it.key().toUtf8() + '\n';
+    }
+    for (auto it = m_stamps.cbegin(); it != m_stamps.cend(); ++it) {
+        if (GeneratedFileNames().contains(it.key()))
+            text += kStampMark.toLatin1() + ' ' + stampText(*it) + ' ' + it.key().toUtf8() + '\n';
     }
     if (!QDir().mkpath(QFileInfo(m_recordFile).path())) {
         return IoResult::failure(QStringLiteral("Cannot create the folder %1")

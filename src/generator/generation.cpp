@@ -23,8 +23,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
+#include <QThread>
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -92,6 +95,8 @@ public:
     // folder's file it is made from; otherwise empty, as every file is
     // published under its own name.
     const QStringList& sourceFiles() const { return m_sources; }
+    // Once every file is written.
+    IoResult recordDigests() { return m_generated.recordDigests(); }
     GenerationOutcome done(const QString& archivePath) const;
 
 private:
@@ -502,6 +507,14 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
                                     : failed(done.message());
     }
 
+    // The digests of the files just written are read back while they are
+    // packed; every way out waits for them.
+    IoResult digests = IoResult::success();
+    const std::unique_ptr<QThread> digesting(
+        QThread::create([&run, &digests] { digests = run.recordDigests(); }));
+    digesting->start();
+    const auto digested = qScopeGuard([&digesting] { digesting->wait(); });
+
     const QString archiver = FindArchiver(folders.appFolder());
     if (archiver.isEmpty()) {
         return failed(QStringLiteral("Cannot find the 7-Zip archiver 7za: it is neither in %1 "
@@ -518,6 +531,8 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
     // holds the files under them.
     std::optional<PublishingFolder> renamed;
     if (published.directoryNames) {
+        // A file's hard link changes its stamp: the digests are read first.
+        digesting->wait();
         renamed.emplace(folders.pluginFolder(), request.prefix);
         if (IoResult filled = renamed->fill(folders.workFolder(request.prefix), run.sourceFiles(),
                                             run.publishedFiles(), stop);
@@ -538,6 +553,9 @@ GenerationOutcome GeneratePlugin(const PluginRequest& request, const AppFolders&
             return {.status = Status::Stopped, .message = packed.message()};
         return failed(packed.message());
     }
+    digesting->wait();
+    if (!digests.ok())
+        return failed(digests.message());
     GenerationOutcome done = run.done(archivePath);
     done.emptiedAddresses = HintOnlyAddresses(request);
     done.keptArchive = chosen.keptArchive;

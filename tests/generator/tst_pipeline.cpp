@@ -997,7 +997,7 @@ void TestPipeline::usersFilesAreNeverReplaced()
     QVERIFY(QDir(app.outputFolder()).isEmpty());
 }
 
-enum class EarlierRun { Finished, BeforeRecords, FailedHalfWay };
+enum class EarlierRun { Finished, BeforeRecords, FailedHalfWay, Rewritten };
 
 // The files Corvane wrote itself are replaced by the next run: after a
 // finished run, in a work folder of a Corvane that kept no record (or one
@@ -1009,6 +1009,9 @@ void TestPipeline::ownFilesAreReplaced_data()
     QTest::newRow("after a finished run") << EarlierRun::Finished;
     QTest::newRow("no record of them") << EarlierRun::BeforeRecords;
     QTest::newRow("after a run that failed half-way") << EarlierRun::FailedHalfWay;
+    // As a copy of the application folder gives them: other files, the
+    // same content.
+    QTest::newRow("each written again as it was") << EarlierRun::Rewritten;
 }
 
 void TestPipeline::ownFilesAreReplaced()
@@ -1032,6 +1035,14 @@ void TestPipeline::ownFilesAreReplaced()
     }
     if (earlier == EarlierRun::BeforeRecords)
         QVERIFY(QFile::remove(record));
+    if (earlier == EarlierRun::Rewritten) {
+        for (const QString& name : workFiles(app)) {
+            const QString file = work + u'/' + name;
+            const QByteArray bytes = test::readFile(file);
+            QVERIFY(QFile::remove(file));
+            test::writeFile(file, bytes);
+        }
+    }
 
     PluginRequest request = sampleRequest();
     request.version = u"2.0"_s;
