@@ -11,17 +11,19 @@
 #include "generator/generation.h"
 #include "generator/groupmenu.h"
 #include "generator/imageentry.h"
+#include "generator/publishedimages.h"
 #include "generator/templatefile.h"
 #include "previews/previews.h"
-#include "scan/folderlisting.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textbuffer.h"
 #include "textutil/textfile.h"
 #include "workspace/appfolders.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QList>
 #include <QStringList>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
@@ -42,15 +44,12 @@ struct Library
     QString prefix;
     QStringList groups;
     QList<QStringList> files; // one list per group, as the listing gives it
+    PreviewSet previews;      // what the previews stage gives for them
     QString menuTemplate;
     QString preparedScript; // buttons.js up to the menus
     QString finishedScript;
     qsizetype imageCount = 0;
 
-    QString groupFolder(const QString& group) const
-    {
-        return folders.workFolder(prefix) + u'/' + group;
-    }
     // Looked up again each time, as each generation does.
     PreviewPlace previewPlace() const
     {
@@ -78,10 +77,14 @@ QString joinedMenus(const Library& library, qsizetype fileLimit)
     QString menus;
     for (qsizetype g = 0; g < library.groups.size(); ++g) {
         const QStringList& files = library.files.at(g);
+        const qsizetype n = std::min(fileLimit, files.size());
+        const QStringList& media = library.previews.mediaPreviews.at(g);
         if (g > 0)
             menus += kLineBreak;
-        menus += BuildGroupMenu(library.menuTemplate, library.groups.at(g),
-                                fileLimit < files.size() ? files.first(fileLimit) : files);
+        menus += BuildGroupMenu(library.menuTemplate, library.groups.at(g), files.first(n),
+                                library.previews.previews.at(g).first(n),
+                                library.previews.sizes.at(g).first(n),
+                                media.isEmpty() ? media : media.first(n));
     }
     return menus;
 }
@@ -90,19 +93,22 @@ QString joinedMenus(const Library& library, qsizetype fileLimit)
 // each benchmark times its own stage only.
 bool prepare(Library& library)
 {
-    library.groups = ListWorkFolder(library.folders.workFolder(library.prefix),
-                                    library.previewPlace().folderName)
-                         .groups;
-    if (library.groups.isEmpty())
+    PublishedImages listed = ListPluginImages(library.folders, library.prefix);
+    if (!listed.result.ok())
+        return fail(listed.result.message());
+    if (listed.groups.isEmpty())
         return fail(QStringLiteral("no image groups in %1")
                         .arg(library.folders.workFolder(library.prefix)));
-    for (const QString& group : library.groups) {
-        GroupFileList listed = ListGroupFiles(library.groupFolder(group));
-        if (!listed.ok)
-            return fail(QStringLiteral("cannot list %1").arg(library.groupFolder(group)));
-        library.imageCount += listed.names.size();
-        library.files.append(std::move(listed.names));
+    QList<ImageGroup> groups;
+    for (PublishedGroup& group : listed.groups) {
+        library.imageCount += group.files.size();
+        library.groups.append(group.name);
+        library.files.append(group.files);
+        groups.append({std::move(group.name), std::move(group.files)});
     }
+    library.previews = MakePreviews(library.previewPlace(), groups);
+    if (!library.previews.result.ok())
+        return fail(library.previews.result.message());
     bool ok = true;
     library.menuTemplate = loadTemplate(library, QStringLiteral("menu_repeater.txt"), ok);
     QString script = loadTemplate(library, QStringLiteral("buttons.js"), ok);
@@ -122,20 +128,15 @@ void countImages(benchmark::State& state, qsizetype images)
 void listing(benchmark::State& state, const Library* library)
 {
     for (auto _ : state) {
-        const QStringList groups = ListWorkFolder(library->folders.workFolder(library->prefix),
-                                                  library->previewPlace().folderName)
-                                       .groups;
-        for (const QString& group : groups) {
-            GroupFileList listed = ListGroupFiles(library->groupFolder(group));
-            benchmark::DoNotOptimize(listed);
-        }
+        PublishedImages listed = ListPluginImages(library->folders, library->prefix);
+        benchmark::DoNotOptimize(listed);
     }
     countImages(state, library->imageCount);
 }
 
 // Deciding which images need a preview of their own and making those that
-// are missing; a library of small images has no previews folder, so every
-// round reads every header again, as every generation does.
+// are missing; after its first round every source's stamp is compared with
+// the record, as in a second generation.
 void previews(benchmark::State& state, const Library* library)
 {
     QList<ImageGroup> groups;
@@ -153,10 +154,15 @@ void previews(benchmark::State& state, const Library* library)
 void rows(benchmark::State& state, const Library* library)
 {
     for (auto _ : state) {
-        for (const QStringList& files : library->files) {
-            for (const QString& file : files) {
+        for (qsizetype g = 0; g < library->files.size(); ++g) {
+            const QStringList& files = library->files.at(g);
+            const QStringList& previews = library->previews.previews.at(g);
+            const QStringList& media = library->previews.mediaPreviews.at(g);
+            for (qsizetype f = 0; f < files.size(); ++f) {
                 QString row;
-                AppendImageEntry(row, file);
+                AppendImageEntry(row, files.at(f), previews.at(f),
+                                 library->previews.sizes.at(g).at(f),
+                                 media.isEmpty() ? QStringView() : QStringView(media.at(f)));
                 benchmark::DoNotOptimize(row);
             }
         }
@@ -178,11 +184,14 @@ void writing(benchmark::State& state, const Library* library)
 {
     TextBuffer buffer;
     buffer.setText(library->finishedScript);
-    const QString path = library->folders.workFolder(library->prefix) + u"/buttons.js";
+    // Beside the work folder, on the same file system: a buttons.js that the
+    // generation did not write would stop the next run.
+    const QString path = library->folders.appFolder() + u"/bench-writing-buttons.js";
     for (auto _ : state) {
         if (const IoResult saved = SaveTextFile(buffer, path); !saved.ok())
             state.SkipWithError(qPrintable(saved.message()));
     }
+    QFile::remove(path);
     countImages(state, library->imageCount);
 }
 

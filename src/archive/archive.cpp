@@ -167,8 +167,15 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
     const QString top = folder.fileName();
     QList<QStringList> batches{{}};
     {
-        // Written piece by piece: the list of 100,000 images is megabytes long.
-        AtomicFileWriter list(listFile);
+        // Written piece by piece: the list of 100,000 images is megabytes
+        // long. It lives only as long as the run and is never forced to the
+        // disk; a new file, so that nothing at its path is written through.
+        QFile::remove(listFile);
+        QFile list(listFile);
+        if (!list.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return fail(QStringLiteral("Cannot write %1: %2")
+                            .arg(DisplayPath(listFile), list.errorString()));
+        bool written = true;
         QByteArray listed;
         qsizetype batchChars = 0;
         for (const QString& file : request.files) {
@@ -177,7 +184,7 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
                 listed += name.toUtf8();
                 listed += '\n';
                 if (listed.size() >= 64 * 1024) {
-                    list.write(listed);
+                    written = written && list.write(listed) == listed.size();
                     listed.truncate(0);
                 }
                 continue;
@@ -189,9 +196,10 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
             batches.last().append(name);
             batchChars += name.size() + 3;
         }
-        list.write(listed);
-        if (IoResult written = list.commit(); !written.ok())
-            return fail(written.message());
+        written = written && list.write(listed) == listed.size() && list.flush();
+        if (!written)
+            return fail(QStringLiteral("Cannot write %1: %2")
+                            .arg(DisplayPath(listFile), list.errorString()));
     }
 
     // The files are read for their checksums while the archiver reads them

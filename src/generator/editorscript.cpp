@@ -1,16 +1,27 @@
 #include "generator/editorscript.h"
 
+#include "base/parallelwork.h"
 #include "generator/groupmenu.h"
 #include "generator/templatefile.h"
 #include "textutil/placeholders.h"
 #include "textutil/stringtransforms.h"
 #include "textutil/textfile.h"
 
+#include <QThread>
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 namespace corvane {
 
 namespace {
 
 constexpr QStringView kMenuPlaceholder = u"#REPEATER_MENU#";
+
+// Building a menu (escaping every name, the rows joined) takes several times
+// as long as writing it out.
+constexpr qsizetype kMenuBuilders = 4;
 
 class ScriptWriter
 {
@@ -38,19 +49,68 @@ public:
     }
 
 private:
-    void writeMenus()
+    QString menuOf(qsizetype i) const
     {
         const QList<ImageGroup>& groups = *m_script.groups;
-        for (qsizetype i = 0; i < groups.size(); ++i) {
-            if (i > 0)
-                m_file.write(kLineBreak);
-            const bool renamed = m_script.publishedFolders != nullptr;
-            m_file.write(BuildGroupMenu(*m_script.menuTemplate, groups.at(i).name,
-                                        groups.at(i).files, m_script.previews->at(i),
-                                        m_script.sizes->at(i), m_script.mediaPreviews->at(i),
-                                        renamed ? m_script.publishedFolders->at(i) : QString(),
-                                        renamed ? m_script.publishedFiles->at(i) : QStringList()));
-        }
+        const bool renamed = m_script.publishedFolders != nullptr;
+        return BuildGroupMenu(*m_script.menuTemplate, groups.at(i).name, groups.at(i).files,
+                              m_script.previews->at(i), m_script.sizes->at(i),
+                              m_script.mediaPreviews->at(i),
+                              renamed ? m_script.publishedFolders->at(i) : QString(),
+                              renamed ? m_script.publishedFiles->at(i) : QStringList());
+    }
+
+    // The menus are built on a few threads and written here in the groups'
+    // order, each as soon as it and those before it are built; the builders
+    // keep at most a few menus ahead of the writing, so that the script is
+    // still never whole in memory.
+    void writeMenus()
+    {
+        const qsizetype count = m_script.groups->size();
+        const qsizetype builders =
+            std::min<qsizetype>({count, kMenuBuilders, std::max(1, QThread::idealThreadCount())});
+        const qsizetype ahead = 2 * builders;
+        std::vector<QString> built(static_cast<std::size_t>(count));
+        std::vector<bool> ready(std::size_t(count), false);
+        std::mutex mutex;
+        std::condition_variable changed;
+        qsizetype next = 0;
+        qsizetype written = 0;
+        const auto build = [&] {
+            for (;;) {
+                qsizetype i = 0;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return next >= count || next < written + ahead; });
+                    if (next >= count)
+                        return;
+                    i = next++;
+                }
+                QString menu = menuOf(i);
+                {
+                    const std::lock_guard lock(mutex);
+                    built[std::size_t(i)] = std::move(menu);
+                    ready[std::size_t(i)] = true;
+                }
+                changed.notify_all();
+            }
+        };
+        const auto write = [&] {
+            for (qsizetype i = 0; i < count; ++i) {
+                QString menu;
+                {
+                    std::unique_lock lock(mutex);
+                    changed.wait(lock, [&] { return bool(ready[std::size_t(i)]); });
+                    menu = std::move(built[std::size_t(i)]);
+                    written = i + 1;
+                }
+                changed.notify_all();
+                if (i > 0)
+                    m_file.write(kLineBreak);
+                m_file.write(menu);
+            }
+        };
+        RunOnThreads(builders + 1, build, write);
     }
 
     TextFileWriter m_file;

@@ -84,11 +84,14 @@ IoResult GeneratedFiles::check()
     m_digests.clear();
     m_stamps.clear();
     m_undigested.clear();
-    const bool recorded = QFileInfo::exists(m_recordFile);
+    bool recorded = QFileInfo::exists(m_recordFile);
     if (recorded) {
         QString text;
         if (IoResult read = ReadTextFile(m_recordFile, text); !read.ok())
             return read;
+        // Every run that writes a file records it: an empty record is one
+        // that a crash of the system cut short, as good as none.
+        recorded = !text.trimmed().isEmpty();
         for (QStringView line : QStringView(text).split(u'\n', Qt::SkipEmptyParts)) {
             line = line.trimmed();
             const qsizetype space = line.indexOf(u' ');
@@ -170,7 +173,8 @@ IoResult GeneratedFiles::noteWritten(const QString& name)
     m_digests.remove(name);
     if (!m_undigested.contains(name))
         m_undigested.append(name);
-    return saveRecord();
+    // Made durable with the digests, once every file is written.
+    return saveRecord(false);
 }
 
 IoResult GeneratedFiles::recordDigests()
@@ -188,10 +192,10 @@ IoResult GeneratedFiles::recordDigests()
             m_digests.insert(name, *digest);
     }
     m_undigested.clear();
-    return saveRecord();
+    return saveRecord(true);
 }
 
-IoResult GeneratedFiles::saveRecord() const
+IoResult GeneratedFiles::saveRecord(bool durable) const
 {
     QByteArray text;
     for (auto it = m_digests.cbegin(); it != m_digests.cend(); ++it) {
@@ -206,7 +210,8 @@ IoResult GeneratedFiles::saveRecord() const
         return IoResult::failure(QStringLiteral("Cannot create the folder %1")
                                      .arg(DisplayPath(QFileInfo(m_recordFile).path())));
     }
-    return SaveFileAtomically(m_recordFile, text);
+    return durable ? SaveFileAtomically(m_recordFile, text)
+                   : SaveFileAtomicallyUnsynced(m_recordFile, text);
 }
 
 } // namespace corvane

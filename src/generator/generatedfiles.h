@@ -53,7 +53,8 @@ public:
 
 private:
     QString path(const QString& name) const;
-    IoResult saveRecord() const;
+    // Durable: forced to the disk before it returns.
+    IoResult saveRecord(bool durable) const;
 
     QString m_workFolder;
     QString m_recordFile;

@@ -1,10 +1,13 @@
 #include "textutil/textfile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #ifndef Q_OS_WIN
@@ -95,6 +98,37 @@ IoResult SaveFileAtomically(const QString& path, const QByteArray& bytes)
     AtomicFileWriter writer(path);
     writer.write(bytes);
     return writer.commit();
+}
+
+IoResult SaveFileAtomicallyUnsynced(const QString& path, const QByteArray& bytes)
+{
+    const QString temporary =
+        path + QStringLiteral(".new-") + QString::number(QCoreApplication::applicationPid());
+    QFile::remove(temporary);
+    QFile file(temporary);
+    // A new file only: whatever stands at the temporary path is never
+    // written through.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return IoResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(path), file.errorString()));
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString cause = file.errorString();
+        file.close();
+        QFile::remove(temporary);
+        return IoResult::failure(
+            QStringLiteral("Cannot write %1: %2").arg(DisplayPath(path), cause));
+    }
+    file.close();
+    // Replaces the entry at path, a link included, never what a link leads to.
+    std::error_code error;
+    std::filesystem::rename(temporary.toStdU16String(), path.toStdU16String(), error);
+    if (error) {
+        QFile::remove(temporary);
+        return IoResult::failure(
+            QStringLiteral("Cannot write %1: %2")
+                .arg(DisplayPath(path), QString::fromStdString(error.message())));
+    }
+    return IoResult::success();
 }
 
 AtomicFileWriter::AtomicFileWriter(const QString& path) : m_path(path), m_file(path)

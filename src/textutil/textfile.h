@@ -39,6 +39,12 @@ IoResult SaveTextFile(const TextBuffer& buffer, const QString& path);
 // once every byte was written and flushed without error.
 IoResult SaveFileAtomically(const QString& path, const QByteArray& bytes);
 
+// SaveFileAtomically without waiting for the bytes to reach the disk, for a
+// record that a run writes again after each step and makes durable at its
+// end: a process that ends early leaves it whole all the same, and only a
+// crash of the system may lose its latest steps.
+IoResult SaveFileAtomicallyUnsynced(const QString& path, const QByteArray& bytes);
+
 // SaveFileAtomically piece by piece, for a file too large to hold whole: the
 // file is replaced by commit() only if every piece was written. The first
 // failure is kept, later pieces are dropped, and commit() returns it; a

@@ -997,7 +997,7 @@ void TestPipeline::usersFilesAreNeverReplaced()
     QVERIFY(QDir(app.outputFolder()).isEmpty());
 }
 
-enum class EarlierRun { Finished, BeforeRecords, FailedHalfWay, Rewritten };
+enum class EarlierRun { Finished, BeforeRecords, EmptyRecord, FailedHalfWay, Rewritten };
 
 // The files Corvane wrote itself are replaced by the next run: after a
 // finished run, in a work folder of a Corvane that kept no record (or one
@@ -1008,6 +1008,8 @@ void TestPipeline::ownFilesAreReplaced_data()
     QTest::addColumn<EarlierRun>("earlier");
     QTest::newRow("after a finished run") << EarlierRun::Finished;
     QTest::newRow("no record of them") << EarlierRun::BeforeRecords;
+    // As a crash of the system may leave a record written just before it.
+    QTest::newRow("an empty record") << EarlierRun::EmptyRecord;
     QTest::newRow("after a run that failed half-way") << EarlierRun::FailedHalfWay;
     // As a copy of the application folder gives them: other files, the
     // same content.
@@ -1035,6 +1037,8 @@ void TestPipeline::ownFilesAreReplaced()
     }
     if (earlier == EarlierRun::BeforeRecords)
         QVERIFY(QFile::remove(record));
+    if (earlier == EarlierRun::EmptyRecord)
+        test::writeFile(record, QByteArray());
     if (earlier == EarlierRun::Rewritten) {
         for (const QString& name : workFiles(app)) {
             const QString file = work + u'/' + name;
