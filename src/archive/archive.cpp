@@ -15,6 +15,7 @@
 #include <QThread>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 namespace corvane {
@@ -211,6 +212,7 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
     // ends.
     StopRequest endChecksums;
     std::vector<FileChecksum> read;
+    std::optional<AskedNames> asked;
     const std::unique_ptr<QThread> reader(QThread::create([&] {
         read = ChecksumFiles(
             request.files.size(),
@@ -218,6 +220,7 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
                 return request.folder + u'/' + request.files.at(i);
             },
             endChecksums);
+        asked.emplace(request.files);
     }));
     reader->start();
     const auto stopChecksums = qScopeGuard([&] {
@@ -255,8 +258,8 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
         if (stop.requested())
             endChecksums.request();
     }
-    const QString wrong =
-        CheckArchiveEntries(partial, top, request.files, {read, request.folder, stop.requested()});
+    const QString wrong = CheckArchiveEntries(partial, top, request.files,
+                                              {read, request.folder, stop.requested(), &*asked});
     if (!wrong.isEmpty()) {
         if (stop.requested())
             return fail(

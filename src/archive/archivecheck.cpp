@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace corvane {
@@ -85,52 +86,38 @@ bool utf8Equals(QByteArrayView bytes, QStringView name)
     return equal && at == bytes.size();
 }
 
-// The asked files by the hash of their UTF-8 names, as indices into the list:
-// an open-addressing table at most half full, which holds no copy of a name.
-class AskedNames
+} // namespace
+
+AskedNames::AskedNames(const QStringList& files) : m_files(files)
 {
-public:
-    explicit AskedNames(const QStringList& files) : m_files(files)
-    {
-        qsizetype capacity = 16;
-        while (capacity < 2 * files.size())
-            capacity *= 2;
-        m_slots.resize(capacity);
-        m_mask = capacity - 1;
-        for (qsizetype i = 0; i < files.size(); ++i) {
-            const quint64 hash = hashOf(files.at(i));
-            qsizetype slot = qsizetype(hash & m_mask);
-            while (m_slots[slot].index != 0)
-                slot = (slot + 1) & m_mask;
-            m_slots[slot] = {quint32(hash >> 32), qint32(i + 1)};
-        }
+    qsizetype capacity = 16;
+    while (capacity < 2 * files.size())
+        capacity *= 2;
+    m_slots.resize(capacity);
+    m_mask = capacity - 1;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const quint64 hash = hashOf(files.at(i));
+        qsizetype slot = qsizetype(hash & m_mask);
+        while (m_slots[slot].index != 0)
+            slot = (slot + 1) & m_mask;
+        m_slots[slot] = {quint32(hash >> 32), qint32(i + 1)};
     }
+}
 
-    // The index of the file whose UTF-8 name is bytes, or -1.
-    qsizetype find(QByteArrayView bytes) const
-    {
-        const quint64 hash = hashOf(bytes);
-        for (qsizetype slot = qsizetype(hash & m_mask); m_slots[slot].index != 0;
-             slot = (slot + 1) & m_mask) {
-            const Slot& candidate = m_slots[slot];
-            if (candidate.hashHigh == quint32(hash >> 32) &&
-                utf8Equals(bytes, m_files.at(candidate.index - 1)))
-                return candidate.index - 1;
-        }
-        return -1;
+qsizetype AskedNames::find(QByteArrayView bytes) const
+{
+    const quint64 hash = hashOf(bytes);
+    for (qsizetype slot = qsizetype(hash & m_mask); m_slots[slot].index != 0;
+         slot = (slot + 1) & m_mask) {
+        const Slot& candidate = m_slots[slot];
+        if (candidate.hashHigh == quint32(hash >> 32) &&
+            utf8Equals(bytes, m_files.at(candidate.index - 1)))
+            return candidate.index - 1;
     }
+    return -1;
+}
 
-private:
-    struct Slot
-    {
-        quint32 hashHigh = 0;
-        qint32 index = 0; // 1 + the file's index; 0: empty
-    };
-
-    const QStringList& m_files;
-    std::vector<Slot> m_slots;
-    qsizetype m_mask = 0;
-};
+namespace {
 
 // The first name in byte order among the wrong ones, which is the one that a
 // walk through both lists sorted would meet first.
@@ -160,15 +147,12 @@ private:
     bool m_missing = false;
 };
 
-} // namespace
-
-namespace {
-
 QString checkEntries(const QString& archive, const QString& top, const QStringList& files,
                      const AskedContents* contents)
 {
     const QByteArray prefix = (top + u'/').toUtf8();
-    const AskedNames asked(files);
+    std::optional<AskedNames> made;
+    const AskedNames& asked = contents && contents->names ? *contents->names : made.emplace(files);
     std::vector<bool> seen(files.size(), false);
     QString otherContent;
     QString folderOrLink;

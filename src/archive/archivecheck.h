@@ -3,6 +3,7 @@
 #include "archive/filechecksum.h"
 #include "base/stoprequest.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -18,14 +19,39 @@ namespace corvane {
 // held twice.
 QString CheckArchiveEntries(const QString& archive, const QString& top, const QStringList& files);
 
+// The files asked for by the hash of their UTF-8 names, as indices into the
+// list: an open-addressing table at most half full, which holds no copy of a
+// name. Made once, while the archiver runs, say.
+class AskedNames
+{
+public:
+    explicit AskedNames(const QStringList& files);
+
+    // The index of the file whose UTF-8 name is bytes, or -1.
+    qsizetype find(QByteArrayView bytes) const;
+
+private:
+    struct Slot
+    {
+        quint32 hashHigh = 0;
+        qint32 index = 0; // 1 + the file's index; 0: empty
+    };
+
+    const QStringList& m_files;
+    std::vector<Slot> m_slots;
+    qsizetype m_mask = 0;
+};
+
 // What the files asked for held when they were read: their checksums as
 // ChecksumFiles gives them, in the files' order, from files in folder; stopped
-// when a stop ended that reading.
+// when a stop ended that reading. names, when given, was made of the same
+// files.
 struct AskedContents
 {
     const std::vector<FileChecksum>& checksums;
     const QString& folder;
     bool stopped = false;
+    const AskedNames* names = nullptr;
 };
 
 // CheckArchiveEntries, and then whether each entry holds what its file held:

@@ -84,7 +84,11 @@ std::vector<FileChecksum> ChecksumFiles(qsizetype count,
                                         const StopRequest& stop)
 {
     std::vector<FileChecksum> checksums(static_cast<std::size_t>(count));
-    const qsizetype cores = std::max(1, QThread::idealThreadCount());
+    // A few threads read faster than any archiver packs, and the reading
+    // runs beside it: with more, most of their time goes to waiting on one
+    // another for the process's table of open files (every opening and
+    // closing takes its lock), which is time the archiver's threads lack.
+    const qsizetype cores = std::clamp(QThread::idealThreadCount(), 1, 4);
     const qsizetype batch = std::clamp<qsizetype>(count / (cores * 16), 1, 64);
     std::atomic<qsizetype> next{0};
     const auto work = [&] {

@@ -23,7 +23,7 @@ struct FileChecksum
     bool read = false; // false: the file could not be read, or a stop came first
 };
 
-// The checksums of count files, read on every core at once, the path of each
+// The checksums of count files, read on a few threads at once, the path of each
 // made when it is read (a list of 100,000 paths is megabytes).
 std::vector<FileChecksum> ChecksumFiles(qsizetype count,
                                         const std::function<QString(qsizetype)>& pathOf,

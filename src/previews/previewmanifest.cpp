@@ -183,6 +183,14 @@ PreviewManifest::Entry PreviewManifest::entry(qsizetype index) const
     return entry;
 }
 
+QStringView PreviewManifest::entryName(qsizetype index) const
+{
+    Reader in(m_bytes, m_entryAt.at(index));
+    QStringView name;
+    in.text(name);
+    return name;
+}
+
 IoResult SavePreviewManifest(const QString& path, const QString& folderName,
                              const FileIdentity& folderIdentity, const QList<ManifestGroup>& groups,
                              const QList<SourceRecord>& records,

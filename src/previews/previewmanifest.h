@@ -77,6 +77,8 @@ public:
     const QList<Group>& groups() const { return m_groups; }
     qsizetype entryCount() const { return m_entryAt.size(); }
     Entry entry(qsizetype index) const;
+    // The entry's name alone, read without the rest.
+    QStringView entryName(qsizetype index) const;
 
 private:
     QByteArray m_bytes;

@@ -339,12 +339,12 @@ void PreviewRun::planJobs()
         QHash<QStringView, qsizetype> byName;
         for (qsizetype f = 0; f < files.size(); ++f) {
             qsizetype previous = -1;
-            if (f < before.count && m_previous.entry(before.first + f).name == files.at(f)) {
+            if (f < before.count && m_previous.entryName(before.first + f) == files.at(f)) {
                 previous = before.first + f;
             } else if (before.count > 0) {
                 if (byName.isEmpty()) {
                     for (qsizetype e = before.first; e < before.first + before.count; ++e)
-                        byName.insert(m_previous.entry(e).name, e);
+                        byName.insert(m_previous.entryName(e), e);
                 }
                 previous = byName.value(files.at(f), -1);
             }
@@ -476,9 +476,8 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
     // fifth of the stage's processor time went to spinning on that lock with
     // 15 threads, on a library of small images). So the stage starts on a few
     // threads, and the first source that has to be decoded brings in every
-    // core. Sources on record are only looked at by their status, which
-    // takes no such lock: that look goes on every core from the start.
-    const qsizetype looking = m_previous.isEmpty() ? std::min<qsizetype>(threads, 4) : threads;
+    // core.
+    const qsizetype looking = std::min<qsizetype>(threads, 4);
     std::atomic<bool> widened{looking == threads};
     widen = [&] {
         if (!widened.exchange(true)) {

@@ -3,6 +3,7 @@
 #include "scan/fileattributes.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -13,6 +14,8 @@
 
 #ifndef Q_OS_WIN
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #endif
 
 namespace corvane {
@@ -165,21 +168,64 @@ GroupFileList ListGroupFiles(const QString& folder)
         return {};
     GroupFileList files;
     files.ok = true;
-    const QFileInfoList entries = allEntries(dir);
-    files.names.reserve(entries.size());
-    for (const QFileInfo& entry : entries) {
-        // isFile() is true for regular files only (and links to them, which
-        // are left out first); a name that the file system's encoding cannot
-        // give back is not found again and so is not a file either.
+#ifdef Q_OS_WIN
+    // One entry at a time: a list of every entry's details would take
+    // several times the memory of the names, and groups are listed side by
+    // side.
+    QDirIterator entries(folder,
+                         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        const QFileInfo entry = entries.fileInfo();
+        // isFile() is true for regular files only, and links to them, which
+        // are left out first. Windows keeps names as UTF-16, which Qt gives
+        // back whole.
         if (!isLink(entry) && entry.isFile() && !IsHiddenOrSystem(entry) &&
             HasImageExtension(entry.fileName()))
             files.names.append(entry.fileName());
         else
             files.leftOut.append(entry.fileName());
     }
+#else
+    // The entries' types as the folder itself gives them, in one reading:
+    // nothing but the names is made, and no entry is looked at again unless
+    // the file system does not tell its type.
+    DIR* stream = ::opendir(QFile::encodeName(folder).constData());
+    if (!stream)
+        return {};
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    while (const dirent* entry = ::readdir(stream)) {
+        const QByteArrayView bytes(entry->d_name);
+        if (bytes == "." || bytes == "..")
+            continue;
+        const bool ascii =
+            std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+        const QString name = ascii ? QString::fromLatin1(bytes) : decoder(bytes);
+        if (!ascii && decoder.hasError()) {
+            // Not text in the file system's encoding: no listing by name
+            // finds it again.
+            decoder.resetState();
+            files.unreadable.append(name);
+            files.leftOut.append(name);
+            continue;
+        }
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info;
+            regular = ::fstatat(::dirfd(stream), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      S_ISREG(info.st_mode);
+        }
+        // A name that starts with a dot is a hidden file's.
+        if (regular && !name.startsWith(u'.') && HasImageExtension(name))
+            files.names.append(name);
+        else
+            files.leftOut.append(name);
+    }
+    ::closedir(stream);
+    SortNames(files.unreadable);
+#endif
     SortNames(files.names);
     SortNames(files.leftOut);
-    files.unreadable = UnreadableNames(folder);
     return files;
 }
 
