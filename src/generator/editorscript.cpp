@@ -9,9 +9,6 @@
 
 #include <QThread>
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
-#include <vector>
 
 namespace corvane {
 
@@ -61,56 +58,20 @@ private:
     }
 
     // The menus are built on a few threads and written here in the groups'
-    // order, each as soon as it and those before it are built; the builders
-    // keep at most a few menus ahead of the writing, so that the script is
+    // order, each as soon as it and those before it are built; the script is
     // still never whole in memory.
     void writeMenus()
     {
         const qsizetype count = m_script.groups->size();
         const qsizetype builders =
             std::min<qsizetype>({count, kMenuBuilders, std::max(1, QThread::idealThreadCount())});
-        const qsizetype ahead = 2 * builders;
-        std::vector<QString> built(static_cast<std::size_t>(count));
-        std::vector<bool> ready(std::size_t(count), false);
-        std::mutex mutex;
-        std::condition_variable changed;
-        qsizetype next = 0;
-        qsizetype written = 0;
-        const auto build = [&] {
-            for (;;) {
-                qsizetype i = 0;
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return next >= count || next < written + ahead; });
-                    if (next >= count)
-                        return;
-                    i = next++;
-                }
-                QString menu = menuOf(i);
-                {
-                    const std::lock_guard lock(mutex);
-                    built[std::size_t(i)] = std::move(menu);
-                    ready[std::size_t(i)] = true;
-                }
-                changed.notify_all();
-            }
-        };
-        const auto write = [&] {
-            for (qsizetype i = 0; i < count; ++i) {
-                QString menu;
-                {
-                    std::unique_lock lock(mutex);
-                    changed.wait(lock, [&] { return bool(ready[std::size_t(i)]); });
-                    menu = std::move(built[std::size_t(i)]);
-                    written = i + 1;
-                }
-                changed.notify_all();
+        MakeInOrder<QString>(
+            count, builders, [this](qsizetype i) { return menuOf(i); },
+            [this](qsizetype i, QString menu) {
                 if (i > 0)
                     m_file.write(kLineBreak);
                 m_file.write(menu);
-            }
-        };
-        RunOnThreads(builders + 1, build, write);
+            });
     }
 
     TextFileWriter m_file;
