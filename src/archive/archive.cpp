@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -58,16 +59,36 @@ bool isUnsafeInFileName(QChar c)
 
 // 7-Zip reads its list file line by line, trims each line and takes quotes
 // around it away; a name that this would change goes on the command line.
-bool listFileCanCarry(const QString& name)
+// The name is top + "/" + file, checked in its two parts, so that the whole
+// name is made only where it is needed.
+bool listFileCanCarry(QStringView top, QStringView file)
 {
-    if (name.isEmpty() || name.front().isSpace() || name.back().isSpace() || name.front() == u'"')
+    if (top.isEmpty() || top.front().isSpace() || top.front() == u'"' || file.isEmpty() ||
+        file.back().isSpace())
         return false;
     // It also ends a line at NEL.
-    for (const QChar c : name) {
-        if (IsAsciiControl(c) || IsLineBreak(c) || c.unicode() == 0x85)
-            return false;
+    for (const QStringView part : {top, file}) {
+        for (const QChar c : part) {
+            if (IsAsciiControl(c) || IsLineBreak(c) || c.unicode() == 0x85)
+                return false;
+        }
     }
     return true;
+}
+
+// What QString::toUtf8() gives, added to out; most names are ASCII, which
+// need no copy of their own.
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        const qsizetype at = out.size();
+        out.resize(at + text.size());
+        char* bytes = out.data() + at;
+        for (const QChar c : text)
+            *bytes++ = char(c.unicode());
+        return;
+    }
+    out += text.toUtf8();
 }
 
 QString describeRun(const PackRequest& request, const ProcessResult& result)
@@ -179,10 +200,11 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
         bool written = true;
         QByteArray listed;
         qsizetype batchChars = 0;
+        const QByteArray topBytes = (top + u'/').toUtf8();
         for (const QString& file : request.files) {
-            const QString name = top + u'/' + file;
-            if (listFileCanCarry(name)) {
-                listed += name.toUtf8();
+            if (listFileCanCarry(top, file)) {
+                listed += topBytes;
+                appendUtf8(listed, file);
                 listed += '\n';
                 if (listed.size() >= 64 * 1024) {
                     written = written && list.write(listed) == listed.size();
@@ -190,6 +212,7 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
                 }
                 continue;
             }
+            const QString name = top + u'/' + file;
             if (batchChars + name.size() > kArgumentBudget && !batches.last().isEmpty()) {
                 batches.append(QStringList());
                 batchChars = 0;
