@@ -1,6 +1,7 @@
 #include "archive/processrunner.h"
 #include "base/applicationname.h"
 #include "ui/applicationidentity.h"
+#include "ui/fontconfigpreload.h"
 #include "ui/groupboxframe.h"
 #include "ui/mainwindow.h"
 #include "ui/qtdesktopservices.h"
@@ -11,7 +12,9 @@
 
 int main(int argc, char* argv[])
 {
+    corvane::FontconfigPreload fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     corvane::IdentifyApplication();
     corvane::SetApplicationIconOnceDrawn();
     corvane::CacheGroupBoxFrame();
