@@ -169,12 +169,16 @@ MainWindow::MainWindow(AppFolders folders, DesktopServices& desktop, RandomSourc
     // Its icon is the application's (SetApplicationIconOnceDrawn).
     setObjectName(QStringLiteral("Form2"));
     setFont(WindowFonts::installed().control(kControlPointSize));
+    const DefaultFontWhileBuilding controlFont(font());
     buildControls();
     applyTextColours();
     arrangeFocusOrder();
     MakeFixedCentredWindow(*this, kClientSize);
     initialise();
     m_pluginNameEdit->setFocus();
+    // Polished now rather than when shown, while the default font is the
+    // window's.
+    ensurePolished();
 }
 
 MainWindow::~MainWindow()

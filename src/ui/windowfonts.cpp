@@ -1,5 +1,6 @@
 #include "ui/windowfonts.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QStringList>
@@ -70,5 +71,22 @@ QFont WindowFonts::banner(qreal pointSize, bool bold) const
 {
     return makeFont(m_bannerFamily, pointSize, bold, false);
 }
+
+#ifdef CORVANE_FONTCONFIG
+DefaultFontWhileBuilding::DefaultFontWhileBuilding(const QFont& font)
+    : m_previous(QApplication::font())
+{
+    QApplication::setFont(font);
+}
+
+DefaultFontWhileBuilding::~DefaultFontWhileBuilding()
+{
+    QApplication::setFont(m_previous);
+}
+#else
+DefaultFontWhileBuilding::DefaultFontWhileBuilding(const QFont& /*font*/) {}
+
+DefaultFontWhileBuilding::~DefaultFontWhileBuilding() = default;
+#endif
 
 } // namespace corvane

@@ -29,4 +29,25 @@ private:
 
 inline constexpr qreal kControlPointSize = 8.25;
 
+// While it lives, the application's default font (the one QFont() gives) is
+// the given one. Some controls lay their text out in the default font before
+// they take their window's: QLineEdit when it is made, a label that takes the
+// focus when it is polished. Where fontconfig draws the text, that first use
+// of the default font costs a font match, a sort of every fallback font and a
+// face that nothing is drawn in, at start-up. The default is given back at
+// the end. Qt then counts it as set by the program and no longer replaces it
+// when the desktop's theme changes; Qt on Windows does replace it, so there
+// this does nothing.
+class DefaultFontWhileBuilding
+{
+public:
+    explicit DefaultFontWhileBuilding(const QFont& font);
+    ~DefaultFontWhileBuilding();
+    DefaultFontWhileBuilding(const DefaultFontWhileBuilding&) = delete;
+    DefaultFontWhileBuilding& operator=(const DefaultFontWhileBuilding&) = delete;
+
+private:
+    QFont m_previous;
+};
+
 } // namespace corvane

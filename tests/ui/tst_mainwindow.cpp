@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +65,7 @@ class TestMainWindow : public QObject
 private slots:
     void freshWindowFrame();
     void applicationIsNamedAsInstalled();
+    void windowKeepsTheApplicationFont();
     void initialInputs_data();
     void initialInputs();
     void captions_data();
@@ -139,6 +141,18 @@ void TestMainWindow::applicationIsNamedAsInstalled()
     // dialog's title ("Tip — Corvane"), and the titles are the program's texts.
     QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QVERIFY(ApplicationIcon().availableSizes().contains(QSize(256, 256)));
+}
+
+// The window is built with its own font as the default one; the dialogs and
+// message boxes made later still get the system's.
+void TestMainWindow::windowKeepsTheApplicationFont()
+{
+    WindowFixture<> f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QCOMPARE(QApplication::font(), QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+    for (const QLineEdit* box : f.window.findChildren<QLineEdit*>())
+        QVERIFY2(box->font() == f.window.font(), qPrintable(box->objectName()));
 }
 
 void TestMainWindow::initialInputs_data()
