@@ -42,15 +42,31 @@ QString loadCacheKey(const QFileInfo& file)
 
 } // namespace
 
-void CacheGroupBoxFrame()
+GroupBoxFrame::GroupBoxFrame()
 {
     if (QApplication::style()->name() != u"fusion")
         return;
-    QImageReader reader(kFrameFile, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage frame = reader.read();
-    if (!frame.isNull())
-        QPixmapCache::insert(loadCacheKey(QFileInfo(kFrameFile)), QPixmap::fromImage(frame));
+    m_reading.reset(QThread::create([this] {
+        QImageReader reader(kFrameFile, "png");
+        reader.setAutoDetectImageFormat(false);
+        m_frame = reader.read();
+    }));
+    m_reading->start();
+}
+
+GroupBoxFrame::~GroupBoxFrame()
+{
+    if (m_reading)
+        m_reading->wait();
+}
+
+void GroupBoxFrame::cache()
+{
+    if (!m_reading)
+        return;
+    m_reading->wait();
+    if (!m_frame.isNull())
+        QPixmapCache::insert(loadCacheKey(QFileInfo(kFrameFile)), QPixmap::fromImage(m_frame));
 }
 
 } // namespace corvane

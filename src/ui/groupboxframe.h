@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QImage>
+#include <QThread>
+#include <memory>
+
 namespace corvane {
 
 // Puts the frame image that Qt's Fusion style draws every group box with into
@@ -7,8 +11,24 @@ namespace corvane {
 // image is read by a reader that may guess its format: such a reader offers a
 // PNG to every image-format plugin before its own PNG reader takes it, which
 // loads all of them with their libraries (TIFF, WebP, MNG, JPEG, colour
-// management) in the middle of the window's first paint. Called once, after
-// the application object exists; under any other style it does nothing.
-void CacheGroupBoxFrame();
+// management) in the middle of the window's first paint. The image is read on
+// a thread of its own from the moment this is made, while the window is
+// built; cache() waits for it and puts it into the cache, which only the GUI
+// thread may do, before the window is shown. Made once, after the application
+// object exists; under any other style cache() does nothing.
+class GroupBoxFrame
+{
+public:
+    GroupBoxFrame();
+    ~GroupBoxFrame();
+    GroupBoxFrame(const GroupBoxFrame&) = delete;
+    GroupBoxFrame& operator=(const GroupBoxFrame&) = delete;
+
+    void cache();
+
+private:
+    QImage m_frame;
+    std::unique_ptr<QThread> m_reading;
+};
 
 } // namespace corvane

@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     fonts.wait();
     corvane::IdentifyApplication();
     corvane::SetApplicationIconOnceDrawn();
-    corvane::CacheGroupBoxFrame();
+    corvane::GroupBoxFrame groupBoxFrame;
 
     corvane::QtDesktopServices desktop;
     const corvane::AppFolders folders = corvane::AppFolders::ofExecutable();
@@ -30,6 +30,7 @@ int main(int argc, char* argv[])
     corvane::ClockSeededRandom random;
     corvane::SystemProcessRunner runner;
     corvane::MainWindow window(folders, desktop, random, runner);
+    groupBoxFrame.cache();
     window.show();
     // "corvane PLUGIN" opens an earlier plugin (its ZIP or work folder), as a
     // file browser's "Open With" does.

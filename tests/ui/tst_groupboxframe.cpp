@@ -42,7 +42,8 @@ private slots:
     // Runs first: once any image is read the Qt way, the plugins stay loaded.
     void paintingTheCachedFrameLoadsNoImagePlugin()
     {
-        CacheGroupBoxFrame();
+        GroupBoxFrame frame;
+        frame.cache();
         m_cached = paintedGroupBox();
         QVERIFY(!m_cached.isNull());
         const QStringList loaded = loadedImagePlugins();
