@@ -186,6 +186,32 @@ struct Job
     qint32 previous; // index of the last run's entry for the same file, or -1
 };
 
+// Every file's job in the groups' order, kept as the last run's entry for
+// each and where each group's jobs start, from which a job's group and file
+// follow: 4 bytes a file instead of 12.
+class JobList
+{
+public:
+    void reserve(qsizetype files) { m_previous.reserve(files); }
+    // The jobs appended next are the files of the next group, in order.
+    void startGroup() { m_groupStarts.append(qint32(m_previous.size())); }
+    void append(qint32 previous) { m_previous.append(previous); }
+    qsizetype size() const { return m_previous.size(); }
+    qsizetype groupStart(qsizetype group) const { return m_groupStarts.at(group); }
+    Job at(qsizetype i) const
+    {
+        // The last group that starts at or before the job: an empty group
+        // starts where the next one does.
+        const auto after = std::upper_bound(m_groupStarts.cbegin(), m_groupStarts.cend(), i);
+        const qsizetype group = (after - m_groupStarts.cbegin()) - 1;
+        return {qint32(group), qint32(i - m_groupStarts.at(group)), m_previous.at(i)};
+    }
+
+private:
+    QList<qint32> m_previous;
+    QList<qint32> m_groupStarts;
+};
+
 struct JobResult
 {
     // The source's record, in fields of its own, so that the flags fill what
@@ -316,7 +342,7 @@ private:
     mutable DecodeBudget m_budget;
     QString m_folderName;
     QString m_folder;
-    QList<Job> m_jobs;
+    JobList m_jobs;
     // The stamps of the previews written by this run, by job: few, and so
     // kept apart from the results.
     mutable QHash<qsizetype, PreviewStamps> m_written;
@@ -332,6 +358,7 @@ void PreviewRun::planJobs()
     for (qsizetype g = 0; g < m_previous.groups().size(); ++g)
         previousGroups.insert(m_previous.groups().at(g).name, g);
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        m_jobs.startGroup();
         const QStringList& files = m_groups.at(g).files;
         const qsizetype found = previousGroups.value(m_groups.at(g).name, -1);
         const PreviewManifest::Group before =
@@ -348,7 +375,7 @@ void PreviewRun::planJobs()
                 }
                 previous = byName.value(files.at(f), -1);
             }
-            m_jobs.append({qint32(g), qint32(f), qint32(previous)});
+            m_jobs.append(qint32(previous));
         }
     }
 }
@@ -500,30 +527,49 @@ QList<JobFailure> PreviewRun::processAll(QList<JobResult>& results, PreviewFolde
 // set as foreign. Tells whether anything was removed.
 bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
 {
-    QHash<QString, QSet<QString>> current;
-    for (qsizetype i = 0; i < m_jobs.size(); ++i) {
-        const Job& job = m_jobs.at(i);
-        const JobResult& result = results.at(i);
-        if (!HasPreview(result.kind))
-            continue;
-        QSet<QString>& names = current[m_groups.at(job.group).name];
-        names.insert(previewName(job.group, job.file, result.kind));
-        if (HasMediaPreview(result.kind, result.shown))
-            names.insert(mediaPreviewName(job.group, job.file, result.kind));
-    }
-    QHash<QString, FileStamp> made;
-    for (const PreviewManifest::Group& group : m_previous.groups()) {
+    // One group's folder at a time: what this run keeps there and what the
+    // last run made there are gathered for that group alone, so that the
+    // names of every preview are never held at once.
+    QHash<QStringView, qsizetype> groupOf;
+    for (qsizetype g = 0; g < m_groups.size(); ++g)
+        groupOf.insert(m_groups.at(g).name, g);
+    QHash<QStringView, qsizetype> recordedGroupOf;
+    for (qsizetype g = 0; g < m_previous.groups().size(); ++g)
+        recordedGroupOf.insert(m_previous.groups().at(g).name, g);
+    const auto keptIn = [&](const QString& folder) {
+        QSet<QString> names;
+        const qsizetype g = groupOf.value(folder, -1);
+        if (g < 0)
+            return names;
+        const qsizetype first = m_jobs.groupStart(g);
+        for (qsizetype f = 0; f < m_groups.at(g).files.size(); ++f) {
+            const JobResult& result = results.at(first + f);
+            if (!HasPreview(result.kind))
+                continue;
+            names.insert(previewName(g, f, result.kind));
+            if (HasMediaPreview(result.kind, result.shown))
+                names.insert(mediaPreviewName(g, f, result.kind));
+        }
+        return names;
+    };
+    const auto madeIn = [&](const QString& folder) {
+        QHash<QString, FileStamp> made;
+        const qsizetype g = recordedGroupOf.value(folder, -1);
+        if (g < 0)
+            return made;
+        const PreviewManifest::Group& group = m_previous.groups().at(g);
         for (qsizetype e = group.first; e < group.first + group.count; ++e) {
             const PreviewManifest::Entry entry = m_previous.entry(e);
             const SourceRecord& record = entry.record;
             if (!HasPreview(record.kind))
                 continue;
-            const QString base = group.name + u'/' + previewBaseName(entry.name.toString());
+            const QString base = previewBaseName(entry.name.toString());
             made.insert(base + PreviewSuffix(record.kind), entry.previews.menu);
             if (HasMediaPreview(record.kind, record.shown))
                 made.insert(base + MediaPreviewSuffix(record.kind), entry.previews.media);
         }
-    }
+        return made;
+    };
 
     bool removed = false;
     for (const QFileInfo& entry : entriesOf(m_folder)) {
@@ -534,7 +580,8 @@ bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
             set.foreign.append(m_folderName + u'/' + name);
             continue;
         }
-        const QSet<QString> kept = current.value(name);
+        const QSet<QString> kept = keptIn(name);
+        const QHash<QString, FileStamp> made = madeIn(name);
         bool emptied = true;
         // Names only: the previews of this run, nearly all of them, need no
         // more than that.
@@ -547,8 +594,7 @@ bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
                 emptied = false;
                 continue;
             }
-            const QString key = name + u'/' + file;
-            const auto wrote = made.constFind(key);
+            const auto wrote = made.constFind(file);
             const QString path = groupFolder + u'/' + file;
             if (wrote != made.cend() && wrote->isFile() && ReadFileStamp(path) == *wrote &&
                 QFile::remove(path)) {
@@ -556,7 +602,7 @@ bool PreviewRun::tidy(const QList<JobResult>& results, PreviewSet& set) const
                 continue;
             }
             emptied = false;
-            set.foreign.append(m_folderName + u'/' + key);
+            set.foreign.append(m_folderName + u'/' + name + u'/' + file);
         }
         // Only succeeds once the folder is empty, which is the point.
         if (emptied)
@@ -665,7 +711,7 @@ PreviewSet PreviewRun::run()
     // The last run's record and the jobs are let go before the lists of
     // previews are made: the largest of them never meet.
     m_previous = PreviewManifest();
-    m_jobs = QList<Job>();
+    m_jobs = JobList();
 
     makePreviewLists();
     qsizetype job = 0;
