@@ -49,6 +49,19 @@ const TOUR = {
   subscriber: ['/wp-admin/', '/'],
 };
 
+// Opens a page of the tour and stays until it has made every request it
+// makes by itself: on a loaded machine the block editor asks for its
+// templates (which a contributor may not read) seconds after the page
+// loaded, and what core says then belongs to the baseline. A page that
+// never falls quiet (a poll) is left after 20 s, as the tests would find it.
+async function visitUntilQuiet(page, address) {
+  await page.goto(address);
+  await page.waitForLoadState('networkidle', { timeout: 20000 }).catch((error) => {
+    if (error.name !== 'TimeoutError') throw error;
+  });
+  await page.waitForTimeout(1500);
+}
+
 // A site of one WordPress version. Its fields are filled in by start(),
 // which before() runs; workName names its folder in the work folder.
 class SiteUnderTest {
@@ -115,18 +128,12 @@ class SiteUnderTest {
   }
 
   async tour() {
-    for (const address of TOUR.admin) {
-      await this.page.goto(`${this.site.url}${address}`);
-      await this.page.waitForTimeout(1500);
-    }
+    for (const address of TOUR.admin) await visitUntilQuiet(this.page, `${this.site.url}${address}`);
     this.contributor = await admin.addUser(this.page, 'contributor');
     this.subscriber = await admin.addUser(this.page, 'subscriber');
     for (const role of ['contributor', 'subscriber']) {
       const own = await this.pageAs(this[role]);
-      for (const address of TOUR[role]) {
-        await own.goto(`${this.site.url}${address}`);
-        await own.waitForTimeout(1500);
-      }
+      for (const address of TOUR[role]) await visitUntilQuiet(own, `${this.site.url}${address}`);
       await own.context().close();
     }
   }
