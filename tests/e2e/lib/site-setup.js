@@ -21,6 +21,7 @@ const path = require('node:path');
 const wordpress = require('./wordpress');
 const { launch, watchForErrors } = require('./browser');
 const admin = require('./admin');
+const blockEditor = require('./blockeditor');
 const fixtures = require('./fixtures');
 const { generatePlugin } = require('./corvane');
 const { encodePng, drawPicture, shapes } = require('./images');
@@ -49,13 +50,20 @@ const TOUR = {
   subscriber: ['/wp-admin/', '/'],
 };
 
-// Opens a page of the tour and stays until it has made every request it
-// makes by itself: on a loaded machine the block editor asks for its
-// templates (which a contributor may not read) seconds after the page
-// loaded, and what core says then belongs to the baseline. A page that
-// never falls quiet (a poll) is left after 20 s, as the tests would find it.
+// 6.1's block editor asks for the post's template for a contributor too, who
+// may not read it, at a moment that depends on the machine's load; the
+// plugins never ask for templates, so the refusal is core's alone.
+const CORE_TEMPLATE_REFUSAL = /status of 403 \(Forbidden\) \(https?:\/\/[^/]+\/wp-json\/wp\/v2\/templates\//;
+
+// Opens a page of the tour as the tests open it, and stays until it has
+// made every request it makes by itself: WordPress 6.1's block editor, once
+// its welcome guide is put away (as blockEditor.open does), asks for the
+// post's template, which a contributor may not read, and what core says then
+// belongs to the baseline. A page that never falls quiet (a poll) is left
+// after 20 s, as the tests would find it.
 async function visitUntilQuiet(page, address) {
-  await page.goto(address);
+  if (new URL(address).pathname.endsWith('/wp-admin/post-new.php') && !new URL(address).search) await blockEditor.open(page, address);
+  else await page.goto(address);
   await page.waitForLoadState('networkidle', { timeout: 20000 }).catch((error) => {
     if (error.name !== 'TimeoutError') throw error;
   });
@@ -181,7 +189,8 @@ class SiteUnderTest {
   assertQuietSince(mark) {
     const fresh = wordpress.logEntries(this.site).slice(mark.log).filter((entry) => !this.baseline.log.has(entry));
     assert.deepEqual(fresh, [], 'PHP logged after the plugins were uploaded');
-    assert.deepEqual(this.jsErrors.slice(mark.errors).filter((error) => !this.baseline.errors.has(error)), [], 'the browser reported errors');
+    assert.deepEqual(this.jsErrors.slice(mark.errors).filter((error) => !this.baseline.errors.has(error) && !CORE_TEMPLATE_REFUSAL.test(error)), [],
+      'the browser reported errors');
     assert.deepEqual([...new Set(this.consoleMessages.slice(mark.console).filter((message) => !this.baseline.console.has(message)))], [],
       'the console showed messages that core alone does not give');
   }
