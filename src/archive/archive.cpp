@@ -59,21 +59,26 @@ bool isUnsafeInFileName(QChar c)
 
 // 7-Zip reads its list file line by line, trims each line and takes quotes
 // around it away; a name that this would change goes on the command line.
-// The name is top + "/" + file, checked in its two parts, so that the whole
-// name is made only where it is needed.
-bool listFileCanCarry(QStringView top, QStringView file)
+// Each name is top + "/" + file: the top folder's part is the same for every
+// one, and is checked once (listFileCanStart), the file's part for each name
+// (listFileCanEnd), so that the whole name is made only where it is needed.
+bool listFileLineKeeps(QStringView part)
 {
-    if (top.isEmpty() || top.front().isSpace() || top.front() == u'"' || file.isEmpty() ||
-        file.back().isSpace())
-        return false;
     // It also ends a line at NEL.
-    for (const QStringView part : {top, file}) {
-        for (const QChar c : part) {
-            if (IsAsciiControl(c) || IsLineBreak(c) || c.unicode() == 0x85)
-                return false;
-        }
-    }
-    return true;
+    return std::none_of(part.cbegin(), part.cend(), [](QChar c) {
+        return IsAsciiControl(c) || IsLineBreak(c) || c.unicode() == 0x85;
+    });
+}
+
+bool listFileCanStart(QStringView top)
+{
+    return !top.isEmpty() && !top.front().isSpace() && top.front() != u'"' &&
+           listFileLineKeeps(top);
+}
+
+bool listFileCanEnd(QStringView file)
+{
+    return !file.isEmpty() && !file.back().isSpace() && listFileLineKeeps(file);
 }
 
 // What QString::toUtf8() gives, added to out; most names are ASCII, which
@@ -201,8 +206,9 @@ IoResult PackFiles(ProcessRunner& runner, const StopRequest& stop, const PackReq
         QByteArray listed;
         qsizetype batchChars = 0;
         const QByteArray topBytes = (top + u'/').toUtf8();
+        const bool topCarried = listFileCanStart(top);
         for (const QString& file : request.files) {
-            if (listFileCanCarry(top, file)) {
+            if (topCarried && listFileCanEnd(file)) {
                 listed += topBytes;
                 appendUtf8(listed, file);
                 listed += '\n';

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #ifndef Q_OS_WIN
@@ -57,6 +58,22 @@ void appendFoldedName(QStringView name, std::u32string& folded)
     }
 }
 
+#ifndef Q_OS_WIN
+// A name as the folder gives its bytes, decoded from the file system's
+// encoding; text tells whether it is text there. ASCII is text in every
+// encoding: only the other names are decoded.
+QString nameText(QByteArrayView bytes, bool& text)
+{
+    text = true;
+    if (std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    QString name = decoder(bytes);
+    text = !decoder.hasError();
+    return name;
+}
+#endif
+
 } // namespace
 
 QStringList UnreadableNames(const QString& folder)
@@ -68,14 +85,10 @@ QStringList UnreadableNames(const QString& folder)
     if (!dir)
         return names;
     while (const dirent* entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
-        // ASCII is text in every encoding: only the other names are decoded.
-        if (std::all_of(name.cbegin(), name.cend(), [](char c) { return uchar(c) < 0x80; }))
-            continue;
-        QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-        const QString text = decoder(name);
-        if (decoder.hasError())
-            names.append(text);
+        bool text = true;
+        QString name = nameText(QByteArrayView(entry->d_name), text);
+        if (!text)
+            names.append(std::move(name));
     }
     ::closedir(dir);
     SortNames(names);
@@ -170,8 +183,7 @@ GroupFileList ListGroupFiles(const QString& folder)
     files.ok = true;
 #ifdef Q_OS_WIN
     // One entry at a time: a list of every entry's details would take
-    // several times the memory of the names, and groups are listed side by
-    // side.
+    // several times the memory of the names.
     QDirIterator entries(folder,
                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     while (entries.hasNext()) {
@@ -193,18 +205,14 @@ GroupFileList ListGroupFiles(const QString& folder)
     DIR* stream = ::opendir(QFile::encodeName(folder).constData());
     if (!stream)
         return {};
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     while (const dirent* entry = ::readdir(stream)) {
         const QByteArrayView bytes(entry->d_name);
         if (bytes == "." || bytes == "..")
             continue;
-        const bool ascii =
-            std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
-        const QString name = ascii ? QString::fromLatin1(bytes) : decoder(bytes);
-        if (!ascii && decoder.hasError()) {
-            // Not text in the file system's encoding: no listing by name
-            // finds it again.
-            decoder.resetState();
+        bool text = true;
+        const QString name = nameText(bytes, text);
+        if (!text) {
+            // No listing by name finds it again.
             files.unreadable.append(name);
             files.leftOut.append(name);
             continue;
