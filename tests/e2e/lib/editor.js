@@ -52,13 +52,18 @@ async function closeMenus(frame, name) {
 
 // WordPress's classic editor (editor-expand.js) hides every TinyMCE menu on a
 // window scroll, at once and then at most once a second, unless the pointer is
-// over a menu; Playwright scrolls the page to reach a far entry. Before a new
-// path through the menus, the page goes back to the top and that second
-// passes, so that no late scroll closes the menus being opened; a menu still
-// open is then closed.
-async function closeMenusAtTop(frame, name) {
+// over a menu; Playwright scrolls the page to reach a far entry, and the editor
+// scrolls the page itself while it sizes itself after loading. Before menus
+// are opened, the page goes back to the top and that second passes, so that
+// no late scroll closes them.
+async function settleAtTop(frame) {
   await frame.evaluate(() => window.scrollTo(0, 0));
   await new Promise((resolve) => setTimeout(resolve, 1100));
+}
+
+// Before a new path through the menus: a menu still open is closed.
+async function closeMenusAtTop(frame, name) {
+  await settleAtTop(frame);
   if ((await visibleMenus(frame)).length > 0) await closeMenus(frame, name);
 }
 
@@ -172,4 +177,4 @@ async function editorImages(frame, editorId) {
   }, editorId);
 }
 
-module.exports = { menuButton, buttonIcon, readMenuTree, chooseEntry, chooseEntryAlong, lastMenuTexts, editorImages, closeMenus, closeMenusAtTop };
+module.exports = { settleAtTop, menuButton, buttonIcon, readMenuTree, chooseEntry, chooseEntryAlong, lastMenuTexts, editorImages, closeMenus, closeMenusAtTop };

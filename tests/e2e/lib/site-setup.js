@@ -22,6 +22,7 @@ const wordpress = require('./wordpress');
 const { launch, watchForErrors } = require('./browser');
 const admin = require('./admin');
 const blockEditor = require('./blockeditor');
+const editor = require('./editor');
 const fixtures = require('./fixtures');
 const { generatePlugin } = require('./corvane');
 const { encodePng, drawPicture, shapes } = require('./images');
@@ -178,6 +179,7 @@ class SiteUnderTest {
   async openClassicEditor() {
     await this.page.goto(`${this.site.url}/wp-admin/post-new.php?post_type=page`);
     await this.page.waitForFunction(() => window.tinymce?.get('content')?.initialized === true);
+    await editor.settleAtTop(this.page.mainFrame());
   }
 
   mark() {
