@@ -4,20 +4,47 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QImageReader>
+#include <QList>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+#include <future>
 
 namespace corvane {
 
 namespace {
 
+// Read as PNG and nothing else: a reader that may guess first offers the
+// file to every image plugin, loading each with its libraries.
+QList<QImage> readIconImages()
+{
+    QList<QImage> images;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QImageReader reader(u":/icons/" + QString::number(size) + u".png", "png");
+        reader.setAutoDetectImageFormat(false);
+        images.append(reader.read());
+    }
+    return images;
+}
+
+QIcon iconOf(const QList<QImage>& images)
+{
+    QIcon icon;
+    for (const QImage& image : images)
+        icon.addPixmap(QPixmap::fromImage(image));
+    return icon;
+}
+
 // Watches the application's events until a window has been painted.
 class FirstPaintWatcher final : public QObject
 {
 public:
-    using QObject::QObject;
+    FirstPaintWatcher(std::shared_future<QList<QImage>> images, QObject* parent)
+        : QObject(parent), m_images(std::move(images))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -26,12 +53,16 @@ protected:
             static_cast<QWidget*>(watched)->isWindow()) {
             QCoreApplication::instance()->removeEventFilter(this);
             // Queued, so that it runs once this paint is done.
-            QTimer::singleShot(0, QCoreApplication::instance(),
-                               [] { QApplication::setWindowIcon(ApplicationIcon()); });
+            QTimer::singleShot(0, QCoreApplication::instance(), [images = m_images] {
+                QApplication::setWindowIcon(iconOf(images.get()));
+            });
             deleteLater();
         }
         return false;
     }
+
+private:
+    std::shared_future<QList<QImage>> m_images;
 };
 
 } // namespace
@@ -44,21 +75,17 @@ void IdentifyApplication()
 
 void SetApplicationIconOnceDrawn()
 {
+    // Eight PNGs take as long to decode as a good part of the window takes to
+    // build: they are read on a thread of their own meanwhile.
+    std::shared_future<QList<QImage>> images =
+        std::async(std::launch::async, readIconImages).share();
     QCoreApplication* application = QCoreApplication::instance();
-    application->installEventFilter(new FirstPaintWatcher(application));
+    application->installEventFilter(new FirstPaintWatcher(std::move(images), application));
 }
 
 QIcon ApplicationIcon()
 {
-    QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        // Read as PNG and nothing else: a reader that may guess first offers
-        // the file to every image plugin, loading each with its libraries.
-        QImageReader reader(u":/icons/" + QString::number(size) + u".png", "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    return icon;
+    return iconOf(readIconImages());
 }
 
 } // namespace corvane

@@ -13,7 +13,8 @@ void IdentifyApplication();
 // them has been drawn. An X11 window carries its icon in every size, which
 // takes longer to hand over than much of the window takes to build; so the
 // first window comes up without waiting for it and gets it on the next turn
-// of the event loop, as every later window does at once. Called once, before
+// of the event loop, as every later window does at once; its images are
+// decoded on another thread while the window is built. Called once, before
 // the first window is shown.
 void SetApplicationIconOnceDrawn();
 
