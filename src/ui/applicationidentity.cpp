@@ -4,13 +4,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFuture>
 #include <QImage>
 #include <QImageReader>
 #include <QList>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
-#include <future>
+#include <QtConcurrent>
 
 namespace corvane {
 
@@ -41,7 +42,7 @@ QIcon iconOf(const QList<QImage>& images)
 class FirstPaintWatcher final : public QObject
 {
 public:
-    FirstPaintWatcher(std::shared_future<QList<QImage>> images, QObject* parent)
+    FirstPaintWatcher(QFuture<QList<QImage>> images, QObject* parent)
         : QObject(parent), m_images(std::move(images))
     {
     }
@@ -54,7 +55,7 @@ protected:
             QCoreApplication::instance()->removeEventFilter(this);
             // Queued, so that it runs once this paint is done.
             QTimer::singleShot(0, QCoreApplication::instance(), [images = m_images] {
-                QApplication::setWindowIcon(iconOf(images.get()));
+                QApplication::setWindowIcon(iconOf(images.result()));
             });
             deleteLater();
         }
@@ -62,7 +63,7 @@ protected:
     }
 
 private:
-    std::shared_future<QList<QImage>> m_images;
+    QFuture<QList<QImage>> m_images;
 };
 
 } // namespace
@@ -76,9 +77,9 @@ void IdentifyApplication()
 void SetApplicationIconOnceDrawn()
 {
     // Eight PNGs take as long to decode as a good part of the window takes to
-    // build: they are read on a thread of their own meanwhile.
-    std::shared_future<QList<QImage>> images =
-        std::async(std::launch::async, readIconImages).share();
+    // build: they are read on a thread of Qt's pool meanwhile (a std::async
+    // thread reading them crashed in the MinGW build).
+    QFuture<QList<QImage>> images = QtConcurrent::run(readIconImages);
     QCoreApplication* application = QCoreApplication::instance();
     application->installEventFilter(new FirstPaintWatcher(std::move(images), application));
 }
