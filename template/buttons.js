@@ -306,7 +306,11 @@
 				cameFrom.current = openPart.group + '-' + openPart.part;
 				setOpenPart(null);
 			}
-			wp.element.useEffect(function () {
+			// Layout effects, run as the menu's new entries are put in place:
+			// the entry that had the focus is gone by then, and a passive
+			// effect would leave the focus on the page for a frame (and keys
+			// pressed meanwhile to the listener of the content shown before).
+			wp.element.useLayoutEffect(function () {
 				var root = container.current;
 				var target;
 				if (!root) {
@@ -326,7 +330,7 @@
 			}, [openPart]);
 			// Listened for on the element itself: the popover closes on an
 			// Escape that reaches it unless the key was taken here first.
-			wp.element.useEffect(function () {
+			wp.element.useLayoutEffect(function () {
 				var root = container.current;
 				function onKeyDown(event) {
 					var items = menuItems(root);

@@ -350,7 +350,7 @@ function blockEditorPage() {
       return [hooks.states[i], (value) => { hooks.states[i] = value; }];
     },
     useRef: (current) => ({ current }),
-    useEffect: () => {},
+    useLayoutEffect: () => {},
   };
   // Calls function components until only plain elements are left.
   const render = (node) => {
