@@ -284,6 +284,16 @@ for (const item of CASES) {
       assert.deepEqual(zipEntries(plugin.zip), expected);
     });
 
+    // The templates' CR LF line breaks reach every text file of the plugin.
+    test('every text file of the plugin breaks its lines with CR LF only', () => {
+      const texts = fixtures.publishedFiles(item.fixture).filter((file) => /\.(php|js|css|txt)$/.test(file));
+      assert.ok(texts.includes('buttons.js') && texts.includes('plugin.php'), `text files: ${texts.join(', ')}`);
+      for (const file of texts) {
+        const text = fs.readFileSync(path.join(plugin.workFolder, file), 'utf8');
+        assert.ok(!/\r(?!\n)|(?<!\r)\n/.test(text), `${file} has a line break other than CR LF`);
+      }
+    });
+
     test('buttons.js passes node --check and style.css is scoped by the prefix', () => {
       check(process.execPath, ['--check', path.join(plugin.workFolder, 'buttons.js')]);
       const css = fs.readFileSync(path.join(plugin.workFolder, 'style.css'), 'utf8');
