@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QThread>
 #include <QtGlobal>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -68,5 +70,34 @@ void MakeInOrder(qsizetype count, qsizetype makers, const Make& make, const Take
     };
     RunOnThreads(makers + 1, makeInTurn, takeInOrder);
 }
+
+// A value made on a thread started for it alone, as RunOnThreads starts its
+// threads, from the moment this is made, while the caller goes on with other
+// work; take() waits for it. The thread is waited for when this goes, whether
+// the value was taken or not.
+template <typename T> class MadeOnThread
+{
+public:
+    template <typename Make>
+    explicit MadeOnThread(Make make)
+        : m_thread(QThread::create([this, make = std::move(make)] { m_value = make(); }))
+    {
+        m_thread->start();
+    }
+    ~MadeOnThread() { m_thread->wait(); }
+    MadeOnThread(const MadeOnThread&) = delete;
+    MadeOnThread& operator=(const MadeOnThread&) = delete;
+
+    // The value, once it is made; taken once.
+    T take()
+    {
+        m_thread->wait();
+        return std::move(m_value);
+    }
+
+private:
+    T m_value{};
+    std::unique_ptr<QThread> m_thread;
+};
 
 } // namespace corvane

@@ -1,17 +1,17 @@
 #include "ui/applicationidentity.h"
 
 #include "base/applicationname.h"
+#include "base/parallelwork.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QFuture>
 #include <QImage>
 #include <QImageReader>
 #include <QList>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
-#include <QtConcurrent>
+#include <memory>
 
 namespace corvane {
 
@@ -42,7 +42,7 @@ QIcon iconOf(const QList<QImage>& images)
 class FirstPaintWatcher final : public QObject
 {
 public:
-    FirstPaintWatcher(QFuture<QList<QImage>> images, QObject* parent)
+    FirstPaintWatcher(std::shared_ptr<MadeOnThread<QList<QImage>>> images, QObject* parent)
         : QObject(parent), m_images(std::move(images))
     {
     }
@@ -55,7 +55,7 @@ protected:
             QCoreApplication::instance()->removeEventFilter(this);
             // Queued, so that it runs once this paint is done.
             QTimer::singleShot(0, QCoreApplication::instance(), [images = m_images] {
-                QApplication::setWindowIcon(iconOf(images.result()));
+                QApplication::setWindowIcon(iconOf(images->take()));
             });
             deleteLater();
         }
@@ -63,7 +63,7 @@ protected:
     }
 
 private:
-    QFuture<QList<QImage>> m_images;
+    std::shared_ptr<MadeOnThread<QList<QImage>>> m_images;
 };
 
 } // namespace
@@ -77,9 +77,9 @@ void IdentifyApplication()
 void SetApplicationIconOnceDrawn()
 {
     // Eight PNGs take as long to decode as a good part of the window takes to
-    // build: they are read on a thread of Qt's pool meanwhile (a std::async
-    // thread reading them crashed in the MinGW build).
-    QFuture<QList<QImage>> images = QtConcurrent::run(readIconImages);
+    // build: they are read on a thread meanwhile. (A std::async thread
+    // reading them crashed in the MinGW build.)
+    auto images = std::make_shared<MadeOnThread<QList<QImage>>>(readIconImages);
     QCoreApplication* application = QCoreApplication::instance();
     application->installEventFilter(new FirstPaintWatcher(std::move(images), application));
 }

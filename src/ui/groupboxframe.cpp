@@ -46,27 +46,20 @@ GroupBoxFrame::GroupBoxFrame()
 {
     if (QApplication::style()->name() != u"fusion")
         return;
-    m_reading.reset(QThread::create([this] {
+    m_frame.emplace([] {
         QImageReader reader(kFrameFile, "png");
         reader.setAutoDetectImageFormat(false);
-        m_frame = reader.read();
-    }));
-    m_reading->start();
-}
-
-GroupBoxFrame::~GroupBoxFrame()
-{
-    if (m_reading)
-        m_reading->wait();
+        return reader.read();
+    });
 }
 
 void GroupBoxFrame::cache()
 {
-    if (!m_reading)
+    if (!m_frame)
         return;
-    m_reading->wait();
-    if (!m_frame.isNull())
-        QPixmapCache::insert(loadCacheKey(QFileInfo(kFrameFile)), QPixmap::fromImage(m_frame));
+    const QImage frame = m_frame->take();
+    if (!frame.isNull())
+        QPixmapCache::insert(loadCacheKey(QFileInfo(kFrameFile)), QPixmap::fromImage(frame));
 }
 
 } // namespace corvane

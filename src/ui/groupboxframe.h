@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/parallelwork.h"
+
 #include <QImage>
-#include <QThread>
-#include <memory>
+#include <optional>
 
 namespace corvane {
 
@@ -20,15 +21,11 @@ class GroupBoxFrame
 {
 public:
     GroupBoxFrame();
-    ~GroupBoxFrame();
-    GroupBoxFrame(const GroupBoxFrame&) = delete;
-    GroupBoxFrame& operator=(const GroupBoxFrame&) = delete;
 
     void cache();
 
 private:
-    QImage m_frame;
-    std::unique_ptr<QThread> m_reading;
+    std::optional<MadeOnThread<QImage>> m_frame;
 };
 
 } // namespace corvane
